@@ -1,0 +1,6 @@
+#include "app/core/app/deployment.h"
+
+Deployment& Deployment::current() {
+  static Deployment deployment;
+  return deployment;
+}

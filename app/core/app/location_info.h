@@ -1,0 +1,25 @@
+#pragma once
+// The located place sent with reader validation and payments.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+class VLLocationInfo {
+ public:
+  double lat = 0;
+  double lng = 0;
+  std::string state;
+  std::string city;
+  std::string subLocality;
+  std::string address;
+  std::optional<std::chrono::system_clock::time_point> updateTime;
+
+  // "%f,%f" of latitude and longitude, the form sent in requests.
+  std::string latLngString() const;
+
+  // The keyed archive stored in the user defaults under "location".
+  platform::Value archive() const;
+  static std::optional<VLLocationInfo> unarchive(const platform::Value& archive);
+};

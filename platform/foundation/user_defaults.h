@@ -1,0 +1,41 @@
+#pragma once
+// User defaults, persisted as a property list in the sandbox (Library/Preferences).
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+namespace platform {
+
+class UserDefaults {
+ public:
+  // The defaults of the app, loaded from the sandbox on first use (and again after the
+  // sandbox root changes).
+  static UserDefaults& standard();
+
+  std::optional<Value> object(const std::string& key) const;
+  // The value as text: texts as they are, numbers written out; nullopt for anything else.
+  std::optional<std::string> string(const std::string& key) const;
+  // Setting null removes the key.
+  void set(const std::string& key, Value value);
+  void remove(const std::string& key);
+  // Writes the defaults to disk now; returns whether the write succeeded.
+  bool synchronize();
+  // Forgets everything in memory and reads the file again.
+  void reload();
+
+  explicit UserDefaults(std::filesystem::path file);
+
+ private:
+  // Every change is written through at once, as the platform persists defaults by itself;
+  // synchronize() writes again and reports the result.
+  bool persistLocked() const;
+
+  std::filesystem::path file_;
+  mutable std::mutex mutex_;
+  Value values_;
+};
+
+}  // namespace platform
