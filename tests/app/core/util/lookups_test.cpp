@@ -94,8 +94,6 @@ class UtilityAppName : public ::testing::Test {
   void writeInfo(const std::string& entries) {
     std::ofstream(dir_ / "Info.plist")
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\"><dict>"
         << entries << "</dict></plist>\n";
   }
