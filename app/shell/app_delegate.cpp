@@ -6,6 +6,8 @@
 #include "app/core/app/application_data.h"
 #include "app/core/app/usage_analytic_manager.h"
 #include "app/core/models/account_model.h"
+#include "app/core/notices/sql_kit.h"
+#include "app/core/notices/task_handler.h"
 #include "app/swiper/swiper_context.h"
 #include "app/swiper/swiper_selector_model.h"
 #include "platform/foundation/device.h"
@@ -31,7 +33,7 @@ bool VLAppDelegate::didFinishLaunching(platform::Application& app, const platfor
   swiperContext_ = VLSwiperContext::contextWithDefaultServiceConfigWithSwiperPresentModel(selector);
 
   UsageAnalyticManager::initUsageAnalytic();
-  // The notice table joins the launch here, once the notice store exists.
+  SqlKit::sharedAPIKit()->create_table();
 
   GolableAttribute::addAuthenticationItem(shared_from_this());
   app.setStatusBarStyle(kStatusBarLightContent);
@@ -69,5 +71,5 @@ void VLAppDelegate::logoutSender(const std::any&) {
   appData_->clearLocationInfo();
   accountModel_ = std::make_shared<VLAccountModel>();
   if (swiperContext_) swiperContext_->destroyService();
-  // The notice poller stops here, once it exists.
+  VLTaskHandler::sharedInstance()->stopTimerTask();
 }
