@@ -12,6 +12,9 @@
 #include "app/core/app/deployment.h"
 #include "app/core/models/account_model.h"
 #include "app/core/models/app_version_model.h"
+#include "app/core/notices/sql_kit.h"
+#include "app/core/notices/task_handler.h"
+#include "app/core/notices/user_notices_model.h"
 #include "app/core/security/security_context.h"
 #include "app/shell/app_delegate.h"
 #include "cmd/velmora/transcript.h"
@@ -169,6 +172,27 @@ int main(int argc, char** argv) {
               [&](ModelCompleteBlock done) { account->rmMerchantInfoResponse(std::move(done)); });
     road.step("Limits", "tvkGetLimit.do", account,
               [&](ModelCompleteBlock done) { account->rmTransferLimitWithAppCode("1", std::move(done)); });
+
+    // A successful login starts the notice poller, whose first poll goes out at once.
+    transcript::heading("Notices");
+    auto poller = VLTaskHandler::sharedInstance();
+    const uint64_t answered = poller->pollsFinished();
+    poller->startTimerTask();
+    if (!platform::RunLoop::main().runUntil([&] { return poller->pollsFinished() > answered; },
+                                            std::chrono::seconds(90))) {
+      transcript::line("  (no answer)");
+    } else {
+      if (gateway) {
+        if (auto request = gateway->lastRequest(kGetUserNoticesAction)) transcript::request(*request);
+      }
+      auto notices = SqlKit::sharedAPIKit()->queryNoticeListByAccount(account->accountName);
+      transcript::keyValue("notices fetched", std::to_string(notices.size()));
+      for (const auto& notice : notices) {
+        transcript::keyValue("  " + notice.time.value_or("--------------"), notice.title.value_or(""));
+      }
+      transcript::keyValue("unread",
+                           std::to_string(SqlKit::sharedAPIKit()->getLoginAccountUnReadCount(account->accountName)));
+    }
   }
   road.session();
 
