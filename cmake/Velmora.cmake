@@ -24,6 +24,26 @@ pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 
+# One precompiled header shared by every target: the dynamic-value library and the standard
+# headers nearly every file includes. It roughly halves the time of a full build.
+option(VELMORA_PCH "Share one precompiled header across the targets" ON)
+if(VELMORA_FUZZ)
+  set(VELMORA_PCH OFF)
+endif()
+if(VELMORA_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/velmora_pch.cpp "// anchor of the shared precompiled header\n")
+  add_library(velmora_pch OBJECT ${CMAKE_BINARY_DIR}/velmora_pch.cpp)
+  target_link_libraries(velmora_pch PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(velmora_pch PRIVATE
+    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> <chrono> <mutex>)
+endif()
+
+function(velmora_use_pch target)
+  if(VELMORA_PCH)
+    target_precompile_headers(${target} REUSE_FROM velmora_pch)
+  endif()
+endfunction()
+
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -31,6 +51,7 @@ function(velmora_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    velmora_use_pch(${name})
   else()
     # A folder whose code is still to come: headers only.
     add_library(${name} INTERFACE)
@@ -50,6 +71,7 @@ function(velmora_test)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velmora_test_support GTest::gtest GTest::gmock)
+  velmora_use_pch(${name})
   add_test(NAME ${rel} COMMAND ${name})
   set_tests_properties(${rel} PROPERTIES TIMEOUT 300
     ENVIRONMENT "VELMORA_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
