@@ -1,6 +1,6 @@
 #pragma once
 // Whole-file writes that never leave a half-written file behind: the bytes go to a temporary
-// file beside the target, which is flushed to disk and then renamed over it.
+// file beside the target, which is then renamed over it.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -11,7 +11,8 @@
 namespace platform {
 
 // Creates the parent folders as needed. `mode` is the new file's permission bits (0600 for
-// secrets); returns whether the file now holds exactly `bytes`.
+// secrets); returns whether the file now holds exactly `bytes`. The bytes reach the disk
+// before the rename, so that not even a power cut leaves an empty file.
 bool writeFileAtomically(const std::filesystem::path& file, const Bytes& bytes,
                          mode_t mode = 0644);
 

@@ -25,11 +25,13 @@ class NotificationCenter {
   static NotificationCenter& defaultCenter();
 
   // Observes `name` from any sender for as long as `observer` lives. Handlers run on the
-  // posting thread, in the order of registration.
+  // posting thread, in the order of registration. Without an observer (nullptr) the
+  // observation lasts until removeObservation(id).
   ObservationId addObserver(const std::shared_ptr<void>& observer, const std::string& name,
                             Handler handler);
   void removeObservation(ObservationId id);
-  // Every observation of `observer`, or only those of `name`.
+  // Every observation of `observer` (the pointer that addObserver was given), or only those
+  // of `name`.
   void removeObserver(const void* observer);
   void removeObserver(const void* observer, const std::string& name);
 

@@ -37,12 +37,16 @@ class RunLoop {
   virtual CancellableRef postRepeating(Clock::duration interval, std::function<void()> task) = 0;
 
   // Pumps this loop on the calling thread until `done` holds or `realTimeout` of real time has
-  // passed (real time, so that a test on a fake clock cannot hang). Returns done().
+  // passed (real time, so that a test on a fake clock cannot hang). Returns done(). It may be
+  // called from a task of this loop (the inner call runs the tasks that follow). Only the
+  // loop's own thread may pump it: pumping another thread's loop stops the process.
   virtual bool runUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds realTimeout = std::chrono::seconds(10)) = 0;
   // Runs every task that is due now, then returns.
   virtual void drain() = 0;
-  // Pumps until stop() is called.
+  // Pumps until stop() is called. A stop() that comes while the loop is not running is kept
+  // and ends the next run() at once, so a stop sent just before a thread starts its run() is
+  // not lost.
   virtual void run() = 0;
   virtual void stop() = 0;
   virtual bool isCurrent() const = 0;

@@ -12,7 +12,8 @@ namespace platform {
 class UserDefaults {
  public:
   // The defaults of the app, loaded from the sandbox on first use (and again after the
-  // sandbox root changes).
+  // sandbox root changes, dropping changes not yet written). Changes not synchronized are
+  // written when the process exits normally, as the platform saves defaults by itself.
   static UserDefaults& standard();
 
   std::optional<Value> object(const std::string& key) const;
@@ -25,17 +26,18 @@ class UserDefaults {
   bool synchronize();
   // Forgets everything in memory and reads the file again.
   void reload();
+  // Writes the defaults when they changed since they were last read or written.
+  void saveIfChanged();
 
   explicit UserDefaults(std::filesystem::path file);
 
  private:
-  // Every change is written through at once, as the platform persists defaults by itself;
-  // synchronize() writes again and reports the result.
-  bool persistLocked() const;
+  bool persistLocked();
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   Value values_;
+  bool unsaved_ = false;  // changed since the last load or write
 };
 
 }  // namespace platform
