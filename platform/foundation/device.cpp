@@ -21,8 +21,8 @@ struct DeviceState {
   std::mutex mutex;
   bool vendorIdentifierAvailable = true;
   std::string systemVersion = "9.0";
-  // The vendor identifier of the sandbox it was read from.
-  std::optional<std::string> vendorIdentifier;
+  // The vendor identifier of the sandbox it was read from; empty until read.
+  std::string vendorIdentifier;
   uint64_t vendorIdentifierGeneration = 0;
 };
 
@@ -85,7 +85,7 @@ std::optional<std::string> Device::vendorIdentifier() {
   std::lock_guard lock(s.mutex);
   if (!s.vendorIdentifierAvailable) return std::nullopt;
   const uint64_t generation = Sandbox::generation();
-  if (!s.vendorIdentifier || s.vendorIdentifierGeneration != generation) {
+  if (s.vendorIdentifier.empty() || s.vendorIdentifierGeneration != generation) {
     s.vendorIdentifierGeneration = generation;
     s.vendorIdentifier = readOrMakeVendorIdentifier();
   }

@@ -1,6 +1,8 @@
 #include "platform/ui/application.h"
 
 #include "platform/foundation/notification_center.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 
@@ -48,6 +50,8 @@ void Application::reset() {
   delegate_.reset();
   state_ = ApplicationState::inactive;
   shortcutItems_.reset();
+  keyWindow_.reset();
+  Keyboard::shared().reset();
   statusBarStyle_ = 0;
 }
 

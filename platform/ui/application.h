@@ -18,6 +18,7 @@ struct ShortcutItem {
 };
 
 class Application;
+class Window;
 
 class ApplicationDelegate {
  public:
@@ -58,16 +59,22 @@ class Application {
   const std::optional<std::vector<ShortcutItem>>& shortcutItems() const { return shortcutItems_; }
   void setShortcutItems(std::optional<std::vector<ShortcutItem>> items) { shortcutItems_ = std::move(items); }
 
+  // The window that shows the app and takes the keyboard (Window::makeKeyAndVisible).
+  std::shared_ptr<Window> keyWindow() const { return keyWindow_; }
+  void setKeyWindow(std::shared_ptr<Window> window) { keyWindow_ = std::move(window); }
+
   int statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(int style) { statusBarStyle_ = style; }
 
-  // Drops the delegate and every setting, as a new process would start (tests).
+  // Drops the delegate, the key window, the keyboard and every setting, as a new process
+  // would start (tests).
   void reset();
 
  private:
   std::shared_ptr<ApplicationDelegate> delegate_;
   ApplicationState state_ = ApplicationState::inactive;
   std::optional<std::vector<ShortcutItem>> shortcutItems_;
+  std::shared_ptr<Window> keyWindow_;
   int statusBarStyle_ = 0;
 };
 

@@ -168,7 +168,9 @@ std::vector<MerchantNotice> SimulatedGateway::notices(const std::string& account
   return found ? noticesOf(*found) : std::vector<MerchantNotice>{};
 }
 
-void SimulatedGateway::setSwiperState(const std::string& csn, SwiperRecord record) {
+void SimulatedGateway::setSwiperState(const std::string& csn, SwiperState swiper, std::string merchant,
+                                      std::optional<std::string> message) {
+  SwiperRecord record{swiper, std::move(merchant), std::move(message)};
   impl_->core.locked([&](GatewayState& state, auto&, auto&) { state.swipers.insert_or_assign(csn, std::move(record)); });
 }
 

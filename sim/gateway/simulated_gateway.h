@@ -71,9 +71,12 @@ class SimulatedGateway {
   std::vector<MerchantNotice> notices(const std::string& account) const;
 
   // Readers -----------------------------------------------------------------------------
-  // What the gateway answers for a reader serial; a serial never set is not bound.
-  //   gateway.setSwiperState("CSN01", {sim::SwiperState::bound, "demo01"});
-  void setSwiperState(const std::string& csn, SwiperRecord record);
+  // What the gateway answers for a reader serial; a serial never set is not bound. `merchant`
+  // is the account a bound reader belongs to; a `message` replaces the usual text of status
+  // replies ("" sends none).
+  //   gateway.setSwiperState("CSN01", sim::SwiperState::bound, "demo01");
+  void setSwiperState(const std::string& csn, SwiperState state, std::string merchant = {},
+                      std::optional<std::string> message = std::nullopt);
   // nullopt while the gateway has never heard of the serial.
   std::optional<SwiperRecord> swiperState(const std::string& csn) const;
 

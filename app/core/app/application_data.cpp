@@ -20,7 +20,9 @@ const std::string& filled(std::string& field, const std::string& builtIn) {
 }  // namespace
 
 ApplicationData::ApplicationData() = default;
-ApplicationData::~ApplicationData() = default;
+ApplicationData::~ApplicationData() {
+  if (locationServiceSearchTimer_) locationServiceSearchTimer_->cancel();
+}
 
 const std::string& ApplicationData::serviceGateway() {
   return filled(serviceGateway_, Deployment::current().gatewayAddress);

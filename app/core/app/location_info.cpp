@@ -1,11 +1,54 @@
 #include "app/core/app/location_info.h"
 
+#include <cmath>
 #include <cstdio>
 
-std::string VLLocationInfo::latLngString() const {
-  char text[96];
-  std::snprintf(text, sizeof text, "%f,%f", lat, lng);
+#include "platform/foundation/clock.h"
+#include "platform/location/location.h"
+#include "platform/location/placemark.h"
+
+namespace {
+
+// About 3000 years either side of 1970, well inside the clock's range.
+constexpr double kLongestUpdateTime = 1e11;
+
+// printf of two doubles, whatever their size (a stored archive may hold any number).
+std::string formatPair(const char* format, double a, double b) {
+  std::string text(std::snprintf(nullptr, 0, format, a, b), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, a, b);
   return text;
+}
+
+// The text under `key` of a dictionary from outside; empty when absent or not a text.
+std::string textOf(const platform::Value& dictionary, const char* key) {
+  auto it = dictionary.find(key);
+  return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+VLLocationInfo::VLLocationInfo(const platform::Location& location,
+                               const platform::Placemark* placeMarker)
+    : lat(location.coordinate.latitude), lng(location.coordinate.longitude) {
+  if (!placeMarker || !placeMarker->addressDictionary.is_object()) return;
+  const auto& dictionary = placeMarker->addressDictionary;
+  state = textOf(dictionary, "State");
+  city = placeMarker->locality.value_or("");
+  if (auto lines = dictionary.find("FormattedAddressLines"); lines != dictionary.end() &&
+      lines->is_array() && !lines->empty() && lines->front().is_string()) {
+    address = lines->front().get<std::string>();
+  }
+  subLocality = textOf(dictionary, "SubLocality");
+  updateTime = platform::Clock::now();
+}
+
+std::string VLLocationInfo::latLngString() const {
+  return formatPair("%f,%f", lat, lng);
+}
+
+std::string VLLocationInfo::description() const {
+  return formatPair("lat:%.4f, lng:%.4f", lat, lng) + ", state:" + state + ", city:" + city +
+         ", subLocality:" + subLocality + ", address:" + address;
 }
 
 platform::Value VLLocationInfo::archive() const {
@@ -35,9 +78,14 @@ std::optional<VLLocationInfo> VLLocationInfo::unarchive(const platform::Value& a
   text("subLocality", info.subLocality);
   text("address", info.address);
   if (auto it = a.find("updateTime"); it != a.end() && it->is_number()) {
-    info.updateTime = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<double>(it->get<double>())));
+    // A time outside what the clock can hold (or not a number at all) is dropped rather than
+    // converted with overflow.
+    const double seconds = it->get<double>();
+    if (std::isfinite(seconds) && std::fabs(seconds) < kLongestUpdateTime) {
+      info.updateTime = std::chrono::system_clock::time_point(
+          std::chrono::duration_cast<std::chrono::system_clock::duration>(
+              std::chrono::duration<double>(seconds)));
+    }
   }
   return info;
 }

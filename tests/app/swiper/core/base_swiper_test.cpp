@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/swiper/swiper_context.h"
+#include "app/core/util/log_manager.h"
 #include "tests/app/swiper/core/scripted_swiper.h"
 
 namespace {
@@ -43,6 +44,7 @@ class DriverBase : public velmora::test::SandboxTest {
 
   std::optional<velmora::test::FakeClockScope> clock_;
   std::shared_ptr<ScriptedSwiper> driver;
+  LogCapture quiet_;  // keeps the reader log out of the test output
 };
 
 TEST_F(DriverBase, QueuesAreNamedAfterTheClassAndNameComesFromTheDefinition) {
@@ -157,7 +159,7 @@ TEST_F(DriverBase, TimeOutLimits) {
     clock_->advance(platform::seconds(c.quiet));
     d->settle();
     EXPECT_TRUE(outcome.results.empty());
-    clock_->advance(platform::seconds(c.fires - c.quiet));
+    clock_->advance(platform::seconds(c.fires) - platform::seconds(c.quiet));
     d->settle();
     EXPECT_EQ(outcome.code(), VLSwiperResultTimeout);
   }

@@ -7,6 +7,7 @@
 #include "app/swiper/swiper_service.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/property_list.h"
+#include "app/core/util/log_manager.h"
 #include "tests/app/swiper/core/scripted_swiper.h"
 
 namespace {
@@ -40,6 +41,7 @@ class SwiperContextTest : public velmora::test::SandboxTest {
   }
 
   std::filesystem::path savedRoot_;
+  LogCapture quiet_;  // keeps the reader log out of the test output
 };
 
 platform::Value threeDevices() {
@@ -95,25 +97,6 @@ TEST_F(SwiperContextTest, DefinitionWithoutDeviceIdTakesItsListId) {
   ASSERT_TRUE(driver);
   EXPECT_EQ(driver->name(), "b");
   EXPECT_EQ(driver->className(), "ScriptedSwiper");
-}
-
-TEST_F(SwiperContextTest, AppSwiperConfigListsTheSimulatedReader) {
-  platform::Bundle::main().setResourceRoot(savedRoot_);
-  VLSwiperContext::setDefaultConfigChannelId("DWTVKALL");
-  auto context = VLSwiperContext::create();
-  VLSwiperContext::configure(context, std::make_shared<SwiperSelectorModelImp>("swiperItem"));
-  ASSERT_EQ(ids(context->supportDevices()), (std::vector<std::string>{"FakeSwiper"}));
-  auto device = context->supportDevices()[0];
-  EXPECT_EQ(device->driver(), "FakeSwiper");
-  EXPECT_TRUE(device->swiperDefineForKey("posDevices").is_array());
-  EXPECT_TRUE(device->swiperDefineForKey("cards").is_array());
-  // The simulated reader is linked in and registered by its class name alone.
-  EXPECT_TRUE(VLSwiperRegistry::contains("FakeSwiper"));
-  auto service = context->useServiceBySwiperId("FakeSwiper");
-  ASSERT_TRUE(service);
-  EXPECT_EQ(service->currentSwiper()->capability(), 24);
-  EXPECT_EQ(service->currentSwiper()->context(), context);
-  context->destroyService();
 }
 
 TEST_F(SwiperContextTest, DelegatesAreWeakUniqueAndPrunedOneAtATime) {

@@ -4,6 +4,7 @@
 #include "app/swiper/swiper_context.h"
 #include "app/swiper/swiper_process.h"
 #include "app/swiper/swiper_service.h"
+#include "app/core/util/log_manager.h"
 #include "tests/app/swiper/core/scripted_swiper.h"
 
 namespace {
@@ -93,6 +94,7 @@ class ReadingTest : public velmora::test::SandboxTest {
   std::shared_ptr<RecordingDelegate> delegate;
   std::shared_ptr<VLSwiperProcess> process;
   std::shared_ptr<ScriptedSwiper> driver;
+  LogCapture quiet_;  // keeps the reader log out of the test output
 };
 
 TEST_F(ReadingTest, StripeCardWithPinOnThePhone) {

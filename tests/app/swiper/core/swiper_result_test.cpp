@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "app/swiper/swiper_result.h"
+#include "app/core/util/log_manager.h"
 #include "platform/analytics/analytics_client.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using SwiperResult = velmora::test::SandboxTest;
+class SwiperResult : public velmora::test::SandboxTest {
+  LogCapture quiet_;
+};
 
 size_t swiperErrorEvents(const std::string& label) {
   size_t count = 0;

@@ -7,6 +7,7 @@
 #include "app/swiper/swiper_service.h"
 #include "platform/audio/audio_session.h"
 #include "platform/bluetooth/central_manager.h"
+#include "app/core/util/log_manager.h"
 #include "tests/app/swiper/core/scripted_swiper.h"
 
 namespace {
@@ -58,6 +59,7 @@ class ServiceTest : public velmora::test::SandboxTest {
   std::shared_ptr<RecordingDelegate> delegate;
   std::shared_ptr<ScriptedSwiper> driver;
   std::shared_ptr<VLSwiperService> service;
+  LogCapture quiet_;  // keeps the reader log out of the test output
 };
 
 TEST_F(ServiceTest, AudioReaderNotPluggedIsRefusedAtOnceWithoutAskingTheDriver) {

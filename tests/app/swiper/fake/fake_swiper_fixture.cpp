@@ -15,6 +15,8 @@ void FakeSwiperTest::SetUp() {
 
 void FakeSwiperTest::TearDown() {
   swiper_.reset();
+  // The service holds its context strongly (the app's context lives for the process).
+  context_->destroyService();
   context_.reset();
   clock_.reset();
   SandboxTest::TearDown();

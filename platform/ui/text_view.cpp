@@ -1,0 +1,98 @@
+#include "platform/ui/text_view.h"
+
+#include "platform/ui/render/screen_text.h"
+#include "platform/ui/ui_notifications.h"
+#include "platform/ui/utf8_chars.h"
+
+namespace platform {
+
+TextView::TextView() : TextView(Rect{0, 0, 240, 120}) {}
+TextView::TextView(Rect frame) : ScrollView(frame) {}
+TextView::~TextView() = default;
+
+void TextView::setText(std::string text) { editor_.setText(std::move(text)); }
+
+bool TextView::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+  return ScrollView::becomeFirstResponder();
+}
+
+bool TextView::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+  return ScrollView::resignFirstResponder();
+}
+
+void TextView::didBecomeFirstResponder() {
+  auto keep = shared();
+  if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+  postViewNotification(kTextViewTextDidBeginEditing, *this);
+}
+
+void TextView::didResignFirstResponder() {
+  editor_.setMarkedRange(std::nullopt);
+  auto keep = shared();
+  if (auto d = delegate()) d->textViewDidEndEditing(*this);
+  postViewNotification(kTextViewTextDidEndEditing, *this);
+}
+
+bool TextView::userReplace(TextRange range, const std::string& text) {
+  auto keep = shared();
+  if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
+  editor_.replace(range, text);
+  announceChange();
+  return true;
+}
+
+void TextView::announceChange() {
+  if (auto d = delegate()) d->textViewDidChange(*this);
+  postViewNotification(kTextViewTextDidChange, *this);
+}
+
+void TextView::typeText(const std::string& text) {
+  auto keep = shared();
+  for (const auto& c : utf8::characters(text)) {
+    editor_.setMarkedRange(std::nullopt);
+    userReplace(editor_.selection(), c);
+  }
+}
+
+void TextView::deleteBackward() {
+  const auto range = editor_.deletionRange();
+  if (range.length > 0) userReplace(range, {});
+}
+
+bool TextView::paste(const std::string& text) { return userReplace(editor_.replacementRange(), text); }
+
+void TextView::setMarkedText(const std::string& text) {
+  const auto range = editor_.replacementRange();
+  editor_.replace(range, text);
+  editor_.setMarkedRange(TextRange{range.location, utf8::length(text)});
+  announceChange();
+}
+
+void TextView::commitMarkedText(const std::string& text) {
+  const auto range = editor_.replacementRange();
+  editor_.setMarkedRange(std::nullopt);
+  if (!userReplace(range, text)) {
+    editor_.replace(range, {});
+    announceChange();
+  }
+}
+
+std::string TextView::inputName() const {
+  if (!accessibilityLabel().empty()) return accessibilityLabel();
+  return accessibilityIdentifier();
+}
+
+void TextView::describe(ScreenText& out) const {
+  const auto name = inputName();
+  std::string line = name.empty() ? "text:" : "text " + name + ":";
+  line += text().empty() ? " _" : " " + text();
+  if (isFirstResponder()) line += " (editing)";
+  out.text(line);
+}
+
+}  // namespace platform
