@@ -1,0 +1,62 @@
+#pragma once
+// A logged-in app, a screen that runs the swipe wizard through SwipeSupport, the simulated
+// reader selected with a key set made by the test, and a person at the screen.
+//
+// The wizard's steps here are small stand-ins that do what the real steps do at the points the
+// wizard depends on: the connecting step connects and asks the owner about the serial, the
+// swipe step starts the reading and gives the PIN.
+#include <memory>
+#include <string>
+
+#include "app/swiper/device/fake/fake_swiper.h"
+#include "app/swiper/wizard/support/swipe_support.h"
+#include "platform/ui/driver/screen_driver.h"
+#include "platform/ui/window.h"
+#include "tests/app/swiper/fake/reference_des.h"
+#include "tests/fixtures/app_fixture.h"
+
+namespace velmora::test {
+
+// The screen that collects money: it keeps the outcome it is handed.
+class PayScreen : public platform::ViewController, public SwipeSupport {
+ public:
+  platform::ViewController& swipeSupportScreen() override { return *this; }
+  void swipeControllerCompleteSuccWithResult(SwipeWizardsController&, VLSwiperResultRef result) override {
+    ++successes;
+    success = std::move(result);
+  }
+  int successes = 0;
+  VLSwiperResultRef success;
+};
+
+// Answers the simulated reader's key-set and card questions as the person would.
+class ReaderAnswers : public VLSwiperContextDelegate {
+ public:
+  platform::Value keySet;
+  std::string track2;
+  bool answerKeySet = true;
+  void swiperDidChangeSearchDevices(const std::shared_ptr<VLBaseSwiper>& swiper, const platform::Value&) override;
+  void choiseCardForMockSwiper(const platform::Value&, const std::shared_ptr<VLBaseSwiper>& swiper) override;
+};
+
+class WizardTest : public AppTest {
+ protected:
+  static constexpr const char* kSerial = "VLT0000000000001";
+  static constexpr const char* kTrack2 = "6222021234567890123=25121011234567890";
+  static constexpr const char* kChipTrack2 = "6222021234567890123=25122011234567890";
+  void SetUp() override;
+  void TearDown() override;
+  // Registers the stand-in steps under the wizard's storyboard.
+  static void registerStepStandIns();
+  std::shared_ptr<VLSwiperContext> context() const;
+  std::shared_ptr<FakeSwiper> reader() const;
+  bool waitForText(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+  reference::KeySet keys;
+  std::shared_ptr<ReaderAnswers> answers;
+  std::shared_ptr<platform::Window> window;
+  std::shared_ptr<PayScreen> stage;
+  platform::ScreenDriver screen;
+};
+
+}  // namespace velmora::test
