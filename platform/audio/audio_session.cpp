@@ -39,7 +39,7 @@ AudioSessionRouteDescription AudioSession::currentRoute() const {
     route.inputs.push_back({kAudioSessionPortHeadsetMic, "Headset Microphone"});
   } else {
     route.outputs.push_back({kAudioSessionPortBuiltInSpeaker, "Speaker"});
-    route.inputs.push_back({kAudioSessionPortBuiltInMic, "iPhone Microphone"});
+    route.inputs.push_back({kAudioSessionPortBuiltInMic, "Built-In Microphone"});
   }
   return route;
 }

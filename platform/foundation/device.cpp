@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/random.h"
@@ -31,7 +32,7 @@ DeviceState& state() {
   return *instance;
 }
 
-bool isUuidText(const std::string& text) {
+bool isUuidText(std::string_view text) {
   if (text.size() != 36) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     bool dash = i == 8 || i == 13 || i == 18 || i == 23;
@@ -43,9 +44,11 @@ bool isUuidText(const std::string& text) {
 std::string readOrMakeVendorIdentifier() {
   auto file = Sandbox::library() / "vendor-id";
   if (auto bytes = readFileBytes(file)) {
-    std::string text(bytes->begin(), bytes->end());
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    if (isUuidText(text)) return text;
+    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+      text.remove_suffix(1);
+    }
+    if (isUuidText(text)) return std::string(text);
   }
   std::string made = makeUuidString();
   // When the write fails the identifier still holds for this process.

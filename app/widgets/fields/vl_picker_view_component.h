@@ -103,7 +103,7 @@ class VLPickerViewComponent : public platform::TextField,
   const std::optional<platform::Value>& tempSelected() const { return tempSelected_; }
   const std::optional<std::string>& selectedTitle() const { return selectedTitle_; }
 
-  // Parts of the input, connected by the nib.
+  // The pieces of the input, connected by the nib.
   std::shared_ptr<platform::PickerView> vPicker() const { return vPicker_.lock(); }
   std::shared_ptr<platform::Button> vOkBtn() const { return vOkBtn_.lock(); }
   std::shared_ptr<platform::Button> vCancelBtn() const { return vCancelBtn_.lock(); }

@@ -9,7 +9,8 @@
 
 namespace {
 
-// The canvas's layer draws what the canvas describes.
+// The canvas's layer draws what the canvas describes; the canvas owns its layer, so the
+// pointer back is valid for as long as the canvas shows it.
 class SignatureLayer : public platform::Layer {
  public:
   explicit SignatureLayer(const VLSignView* canvas) : canvas_(canvas) {}

@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "app/core/util/date_text.h"
 #include "app/widgets/fields/vl_date_time_list_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/text_field.h"
 #include "tests/platform/ui/ui_test.h"

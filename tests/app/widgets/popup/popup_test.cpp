@@ -30,6 +30,7 @@ class CardPhotoTip : public platform::View, public GUPopupViewContentProtocal {
 };
 
 platform::Size fittedSize(platform::Size content, platform::Size box) {
+  LogCapture quiet;
   auto popup = std::make_shared<GUPopupViewController>();
   popup->setContentViewBox(box);
   auto view = std::make_shared<CardPhotoTip>(platform::Rect{0, 0, content.width, content.height});
@@ -57,10 +58,12 @@ TEST(PopupContent, AContentWithoutSizeConstraintsIsFittedIntoTheBox) {
     EXPECT_NEAR(size.width, c.expected.width, 1e-9) << c.content.width << " x " << c.content.height;
     EXPECT_NEAR(size.height, c.expected.height, 1e-9) << c.content.width << " x " << c.content.height;
   }
+  LogCapture quiet;
   EXPECT_EQ(GUPopupViewController().contentViewBox(), (platform::Size{290, 434}));
 }
 
 TEST(PopupContent, AContentWithItsOwnWidthKeepsItsSizeAndIsPlacedOnlyOnce) {
+  LogCapture quiet;
   auto popup = std::make_shared<GUPopupViewController>();
   auto sized = std::make_shared<CardPhotoTip>(platform::Rect{0, 0, 300, 200});
   LayoutConstraints::addWidthConstraint(*sized, 250);
@@ -94,6 +97,7 @@ class PopupTest : public platform::test::UITest {
     return nullptr;
   }
   std::shared_ptr<platform::ViewController> stage;
+  LogCapture quiet;
 };
 
 TEST_F(PopupTest, ItComesOverTheTopScreenCentredOnADimmedBackgroundAndGoesWithTheDimming) {

@@ -46,7 +46,9 @@ TEST_F(WaitingBoxTest, ABodyTallerThanTheBoxAllowsScrollsIn280) {
     EXPECT_EQ(body->frame().width, 260);
     auto* scroll = dynamic_cast<platform::ScrollView*>(note->bodyView().get());
     EXPECT_EQ(scroll != nullptr, c.scrolls) << c.height;
-    if (scroll) EXPECT_EQ(scroll->frame(), (platform::Rect{20, 60, 260, 280}));
+    if (scroll) {
+      EXPECT_EQ(scroll->frame(), (platform::Rect{20, 60, 260, 280}));
+    }
     EXPECT_EQ(note->contentView()->center(), note->center()) << "centred";
   }
 
