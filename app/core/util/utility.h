@@ -60,7 +60,7 @@ class Utility {
   // The logo image of the bank whose name contains `bankName`; "bankDefault.png" for none.
   static std::string getBankLogoWithName(const std::string& bankName);
   // The logo of the bank that issued the card, known by the number's prefix; no value for
-  // the empty text or an issuer without a logo.
+  // the empty text; "bankDefault.png" for an issuer without a logo of its own.
   static std::optional<std::string> getBankLogo(const std::string& cardNumber);
   // The carrier's service number ("10086"), or no value for an unknown carrier or no SIM.
   static std::optional<std::string> getTelephonyPhone();

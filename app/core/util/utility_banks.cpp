@@ -90,6 +90,6 @@ std::optional<std::string> Utility::getBankLogo(const std::string& cardNumber) {
     }
     if (bank != kUnknownBank) break;
   }
-  // An issuer known by its prefixes but without a logo row gives no value.
-  return logoOfBank(bank);
+  // An issuer known by its prefixes but without a logo row still gets a picture.
+  return logoOfBank(bank).value_or(std::string(kDefaultLogo));
 }

@@ -22,7 +22,7 @@ TEST(UtilityLookups, BankLogoByCardPrefix) {
       {"4913", "bankDefault.png"},   // shorter than the prefix "49102"
       {"4910212345", "abc.png"},
       {"6226150000000000", "cmbc.png"},
-      {"6212160000000000", std::nullopt},  // an issuer with prefixes but no logo
+      {"6212160000000000", "bankDefault.png"},  // an issuer with prefixes but no logo row
       {"123", "bankDefault.png"},
       {"", std::nullopt},
   };

@@ -179,7 +179,7 @@ TEST_F(CSNValidateTest, ALocationFailureShowsItsTextAndTellsTheScreenTheReaderWa
   EXPECT_EQ(requests("tvkGetSwiperStatus.do"), 0u);
 }
 
-TEST_F(CSNValidateTest, DISABLED_ACancelWhileTheRequestIsInFlightShowsNoFailureAlert) {
+TEST_F(CSNValidateTest, ACancelWhileTheRequestIsInFlightShowsNoFailureAlert) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
