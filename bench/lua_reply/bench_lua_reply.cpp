@@ -1,11 +1,11 @@
 // Replies decoded per second: a login reply and a 200-row record list, as source text and
 // precompiled.
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include <string>
 
 #include "app/core/lua/lua_reply_decoder.h"
+#include "sim/gateway/lua_reply.h"
 
 namespace {
 
@@ -30,20 +30,8 @@ std::string recordList() {
 }
 
 platform::Bytes compiled(const std::string& source) {
-  platform::Bytes out;
-  lua_State* L = luaL_newstate();
-  if (luaL_loadbuffer(L, source.data(), source.size(), "reply") == 0) {
-    lua_dump(
-        L,
-        [](lua_State*, const void* p, size_t size, void* data) {
-          auto* bytes = static_cast<platform::Bytes*>(data);
-          bytes->insert(bytes->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
-          return 0;
-        },
-        &out);
-  }
-  lua_close(L);
-  return out;
+  auto chunk = sim::luaCompile(source);
+  return chunk ? platform::Bytes(chunk->begin(), chunk->end()) : platform::Bytes();
 }
 
 void decodeEach(benchmark::State& state, const platform::Bytes& body) {

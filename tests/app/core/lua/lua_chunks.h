@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
+#include "sim/gateway/lua_reply.h"
 
 namespace lua_chunks {
 
@@ -18,20 +19,8 @@ inline platform::Bytes bytesOf(std::string_view text) { return platform::Bytes(t
 
 // Compiles source into the precompiled form lua_dump writes; empty when it does not compile.
 inline platform::Bytes compile(std::string_view source) {
-  platform::Bytes out;
-  lua_State* L = luaL_newstate();
-  if (luaL_loadbuffer(L, source.data(), source.size(), "reply") == 0) {
-    lua_dump(
-        L,
-        [](lua_State*, const void* p, size_t size, void* data) {
-          auto* bytes = static_cast<platform::Bytes*>(data);
-          bytes->insert(bytes->end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + size);
-          return 0;
-        },
-        &out);
-  }
-  lua_close(L);
-  return out;
+  auto chunk = sim::luaCompile(source);
+  return chunk ? bytesOf(*chunk) : platform::Bytes();
 }
 
 // Whether the stock loader takes the bytes (without running them).
