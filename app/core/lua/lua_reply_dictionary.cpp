@@ -4,12 +4,12 @@
 #include <tuple>
 
 #include "app/core/lua/lua_tree.h"
-#include "app/core/security/utf8_validation.h"
+#include "app/core/util/utf8_text.h"
 
 namespace {
 
 bool isUtf8(const std::string& text) {
-  return isWellFormedUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return util::utf8::isWellFormed(text);
 }
 
 // printf's "%.0f": rounded to a whole number (half to even), no decimals, "-0" kept.

@@ -1,6 +1,6 @@
 #include "app/core/security/vl_des_util.h"
 
-#include "app/core/security/utf8_validation.h"
+#include "app/core/util/utf8_text.h"
 #include "platform/crypto/crypto.h"
 #include "platform/crypto/hex.h"
 
@@ -42,7 +42,7 @@ std::optional<std::string> VLDesUtil::desDecrypt(std::string_view hexText,
   auto cipher = platform::hexDecode(hexText);
   if (!cipher) return std::nullopt;
   auto plain = desCryptWithKey(key, *cipher, false);
-  if (!plain || !isWellFormedUtf8(plain->data(), plain->size())) return std::nullopt;
+  if (!plain || !util::utf8::isWellFormed(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()))) return std::nullopt;
   return std::string(plain->begin(), plain->end());
 }
 

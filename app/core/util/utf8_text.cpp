@@ -1,13 +1,17 @@
 #include "app/core/util/utf8_text.h"
 
+#include <optional>
+
 namespace util::utf8 {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one character at `i`, advancing `i`; malformed input consumes one byte.
-char32_t next(std::string_view text, size_t& i) {
+// Decodes one character at `i`, advancing `i`; malformed input (a bad lead or continuation
+// byte, a truncated sequence, an overlong form, a surrogate, anything above U+10FFFF) gives
+// no value and consumes one byte.
+std::optional<char32_t> next(std::string_view text, size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   if (lead < 0x80) {
     ++i;
@@ -24,23 +28,23 @@ char32_t next(std::string_view text, size_t& i) {
     extra = 3, c = lead & 0x07, minimum = 0x10000;
   } else {
     ++i;
-    return kReplacement;
+    return std::nullopt;
   }
   if (i + extra >= text.size()) {
     ++i;
-    return kReplacement;
+    return std::nullopt;
   }
   for (int k = 1; k <= extra; ++k) {
     const auto b = static_cast<unsigned char>(text[i + k]);
     if ((b & 0xC0) != 0x80) {
       ++i;
-      return kReplacement;
+      return std::nullopt;
     }
     c = (c << 6) | (b & 0x3F);
   }
   if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
     ++i;
-    return kReplacement;
+    return std::nullopt;
   }
   i += extra + 1;
   return c;
@@ -48,10 +52,16 @@ char32_t next(std::string_view text, size_t& i) {
 
 }  // namespace
 
+bool isWellFormed(std::string_view text) {
+  for (size_t i = 0; i < text.size();)
+    if (!next(text, i)) return false;
+  return true;
+}
+
 std::u32string decode(std::string_view text) {
   std::u32string chars;
   chars.reserve(text.size());
-  for (size_t i = 0; i < text.size();) chars.push_back(next(text, i));
+  for (size_t i = 0; i < text.size();) chars.push_back(next(text, i).value_or(kReplacement));
   return chars;
 }
 

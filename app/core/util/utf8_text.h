@@ -6,6 +6,10 @@
 
 namespace util::utf8 {
 
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF, no
+// truncated sequences.
+bool isWellFormed(std::string_view text);
+
 std::u32string decode(std::string_view text);
 std::string encode(std::u32string_view chars);
 size_t length(std::string_view text);
