@@ -16,8 +16,10 @@
 #include "app/core/notices/task_handler.h"
 #include "app/core/notices/user_notices_model.h"
 #include "app/core/security/security_context.h"
+#include "app/core/util/log_manager.h"
 #include "app/shell/app_delegate.h"
 #include "cmd/velmora/transcript.h"
+#include "cmd/velmora/wizard_road.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "sim/gateway/simulated_gateway.h"
@@ -30,12 +32,14 @@ struct Options {
   std::string account = "demo01";
   std::string password = "demo1234";
   bool bytecode = false;
+  bool verbose = false;
 };
 
 void usage() {
   std::puts(
-      "usage: velmora [--gateway URL --cert FILE.cer] [--account NAME --password PASSWORD] [--bytecode]\n"
-      "  Without --gateway the app talks to a simulated gateway started in this process.");
+      "usage: velmora [--gateway URL --cert FILE.cer] [--account NAME --password PASSWORD] [--bytecode] [--verbose]\n"
+      "  Without --gateway the app talks to a simulated gateway started in this process.\n"
+      "  --verbose also prints the app's diagnostic log on standard error.");
 }
 
 std::optional<Options> parse(int argc, char** argv) {
@@ -57,6 +61,8 @@ std::optional<Options> parse(int argc, char** argv) {
       options.password = *v;
     } else if (arg == "--bytecode") {
       options.bytecode = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else {
       return std::nullopt;
     }
@@ -128,6 +134,8 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
+  // The transcript tells the road; the diagnostic log is for those who ask for it.
+  if (!options->verbose) LogManager::setSink([](const std::string&) {});
   // The main thread owns the main run loop from here on.
   platform::RunLoop::main().drain();
 
@@ -195,8 +203,9 @@ int main(int argc, char** argv) {
     }
   }
   road.session();
+  bool paid = loggedIn && account->isDidLogin() && wizard_road::run(1234);
 
   platform::Application::shared().reset();
   if (gateway) gateway->stop();
-  return loggedIn ? 0 : 1;
+  return paid ? 0 : 1;
 }

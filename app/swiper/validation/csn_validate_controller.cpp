@@ -3,11 +3,6 @@
 #include "app/swiper/status/pos_device_model.h"
 #include "app/widgets/alert/alert_data.h"
 
-namespace {
-constexpr const char* kBindingOffer = "刷卡器未绑定，需要立即绑定吗？";
-constexpr const char* kBindingDone = "刷卡器绑定成功";
-}  // namespace
-
 std::shared_ptr<CSNValidateController> CSNValidateController::create() {
   auto controller = std::make_shared<CSNValidateController>();
   // The alert buttons run the flow's steps by name on the controller.
@@ -95,18 +90,23 @@ void CSNValidateController::validationDidAnswer(uint64_t flow, bool succ) {
   // A cancelled or replaced flow has already been reported; its late failure is not the user's.
   if (flow != flow_) return;
   auto failure = errAlertWithModel(*deviceModel_, succ);
-  if (!succ) {
-    handOver(CSNValidateRequestTypeValidate, failure);
-    return;
+  switch (validationOutcome(*deviceModel_, succ)) {
+    case Outcome::failed: handOver(CSNValidateRequestTypeValidate, failure); break;
+    case Outcome::valid: finishValidateWorkFlow(); break;
+    case Outcome::bindable: proccessBinding(); break;
+    case Outcome::refused:
+      if (rspFaild_ && rspDid_)
+        handOver(CSNValidateRequestTypeValidate,
+                 alert(deviceModel_->errorMessage().value_or(""), {"确定", "deviceCannotUseAlertHandler"}));
+      break;
   }
-  if (deviceModel_->isValide()) {
-    finishValidateWorkFlow();
-  } else if (deviceModel_->canBeBinding()) {
-    proccessBinding();
-  } else if (rspFaild_ && rspDid_) {
-    handOver(CSNValidateRequestTypeValidate,
-             alert(deviceModel_->errorMessage().value_or(""), {"确定", "deviceCannotUseAlertHandler"}));
-  }
+}
+
+CSNValidateController::Outcome CSNValidateController::validationOutcome(const VLPOSDeviceModel& model, bool succ) {
+  if (!succ) return Outcome::failed;
+  if (model.isValide()) return Outcome::valid;
+  if (model.canBeBinding()) return Outcome::bindable;
+  return Outcome::refused;
 }
 
 std::shared_ptr<AlertData> CSNValidateController::errAlertWithModel(const VLPOSDeviceModel& model, bool succ) {

@@ -54,6 +54,13 @@ class CSNValidateDelegate {
 
 class CSNValidateController : public platform::Object {
  public:
+  static constexpr const char* kBindingOffer = "刷卡器未绑定，需要立即绑定吗？";
+  static constexpr const char* kBindingDone = "刷卡器绑定成功";
+  // What a status answer means for the flow: the request failed, the reader may serve, it
+  // may be bound now, or it may not serve this merchant.
+  enum class Outcome { failed, valid, bindable, refused };
+  static Outcome validationOutcome(const VLPOSDeviceModel& model, bool succ);
+
   // A controller with the delegate, already validating `csn`.
   static std::shared_ptr<CSNValidateController> validateCsn(const std::string& csn,
                                                             const std::weak_ptr<CSNValidateDelegate>& delegate);

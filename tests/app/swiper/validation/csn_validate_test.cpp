@@ -195,17 +195,18 @@ TEST_F(CSNValidateTest, ACancelWhileTheRequestIsInFlightShowsNoFailureAlert) {
     start("CSN-SLOW");
     const bool sent = std::string(c.name) == "status request sent";
     if (sent) {
-      // The place is known once the request goes out.
-      ASSERT_TRUE(platform::RunLoop::main().runUntil(
-          [&] { return validator->deviceModel()->latLngString().has_value(); }, std::chrono::seconds(10)));
+      // In flight: the gateway has the request and holds its reply back.
+      ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return requests("tvkGetSwiperStatus.do") > 0; },
+                                                     std::chrono::seconds(10)));
     }
+    const auto cancelledModel = validator->deviceModel();
     validator->canncelValidateCsn();
     EXPECT_EQ(screenCtrl->events, (std::vector<std::string>{"will:0", "cancel"}));
     EXPECT_FALSE(validator->isProcessing());
     EXPECT_FALSE(validator->csn().has_value());
-    // Let the cancelled request end on both sides: the user hears nothing more.
     if (sent) {
-      ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return requests("tvkGetSwiperStatus.do") > 0; },
+      // The cancelled request still ends, as a failure of its own model.
+      ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return cancelledModel->errorMessage().has_value(); },
                                                      std::chrono::seconds(10)));
     }
     platform::RunLoop::main().drain();
