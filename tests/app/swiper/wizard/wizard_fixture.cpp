@@ -5,6 +5,7 @@
 #include "app/swiper/swiper_process.h"
 #include "app/swiper/swiper_service.h"
 #include "app/swiper/record/swipe_info.h"
+#include "app/swiper/steps/pin/password_input_prompt_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/location/location_services.h"
 #include "platform/ui/animation.h"
@@ -12,81 +13,6 @@
 #include "platform/ui/storyboard.h"
 
 namespace velmora::test {
-namespace {
-
-SwipeWizardsController* wizardOf(platform::ViewController& step) {
-  return dynamic_cast<SwipeWizardsController*>(step.navigationController());
-}
-
-// Takes the wizard's context under "swiperContext" and follows it while on screen.
-class StandInStep : public platform::ViewController, public VLSwiperContextDelegate, public VLSwiperWizardsStep {
- public:
-  StandInStep() {
-    defineKey("swiperContext", [this](const std::any& v) {
-      if (auto c = std::any_cast<std::shared_ptr<VLSwiperContext>>(&v)) context = *c;
-    });
-  }
-  std::shared_ptr<VLSwiperContextDelegate> self() { return std::dynamic_pointer_cast<VLSwiperContextDelegate>(shared()); }
-  std::shared_ptr<VLSwiperContext> context;
-};
-
-class SwipeStandIn : public StandInStep {
- public:
-  void viewDidAppear(bool) override {
-    auto* wizard = wizardOf(*this);
-    context->addDelegate(self());
-    if (!wizard->processor()) wizard->setPlaintAmount(wizard->plaintAmount());
-    wizard->processor()->start();
-  }
-  void continueWizards() override { wizardOf(*this)->processor()->continueProcess(); }
-  std::optional<bool> processDidGetSwipeInfo(VLSwiperProcess&, const std::shared_ptr<SwipeInfo>& info) override {
-    auto* wizard = wizardOf(*this);
-    // A chip card read from its stripe is refused unless downgrade is allowed.
-    if (info->serviceCode() && !info->serviceCode()->empty() && ((*info->serviceCode())[0] == '2' || (*info->serviceCode())[0] == '6') &&
-        !info->isICMode() && !wizard->enableDowngradeDeal()) {
-      auto refused = std::make_shared<VLSwiperResult>(VLSwiperResultEMVFailed, "该卡为IC磁条卡，请插入IC卡插槽进行交易", info);
-      refused->setProperty(true, "externalInterception");
-      wizard->reportResultToOwner(refused);
-      return false;
-    }
-    const bool goOn = wizard->askOwnerWillShowInputPin(std::dynamic_pointer_cast<VLSwiperWizardsStep>(shared()));
-    if (goOn) {
-      if (!info->plainAmount()) info->setPlainAmount(wizard->plaintAmount(), wizard->transactionType());
-      info->setPlainCurrency("156");
-    }
-    return goOn;
-  }
-  void notifyInputPin(VLSwiperProcess& process, bool) override {
-    auto p = process.shared_from_this();
-    platform::RunLoop::main().post([p] { p->appDidInputPin("123456"); });
-  }
-};
-
-class ConnectingStandIn : public StandInStep {
- public:
-  void viewDidAppear(bool) override {
-    std::weak_ptr<ConnectingStandIn> weak = std::static_pointer_cast<ConnectingStandIn>(shared());
-    if (!context || !context->usingService()) return;
-    context->usingService()->connectSwiper([weak](VLSwiperResultRef result) {
-      auto step = weak.lock();
-      if (!step || !result || !result->isSuccess()) return;
-      step->connected = true;
-      auto* wizard = wizardOf(*step);
-      if (wizard && wizard->askOwnerGotCSN(std::dynamic_pointer_cast<VLSwiperWizardsStep>(step), result->stringValue().value_or("")))
-        step->continueWizards();
-    });
-  }
-  void continueWizards() override {
-    if (!connected) return;
-    auto next = platform::Storyboard::instantiate("SwiperWizard", "swipeIndicate");
-    next->setValueForKey("swiperContext", context);
-    navigationController()->pushViewController(next, true);
-  }
-  bool isSuportDisconnect() override { return true; }
-  bool connected = false;
-};
-
-}  // namespace
 
 void ReaderAnswers::swiperDidChangeSearchDevices(const std::shared_ptr<VLBaseSwiper>& swiper, const platform::Value&) {
   if (!answerKeySet) return;
@@ -98,11 +24,6 @@ void ReaderAnswers::choiseCardForMockSwiper(const platform::Value&, const std::s
   auto fake = std::static_pointer_cast<FakeSwiper>(swiper);
   auto card = track2;
   platform::RunLoop::main().post([fake, card] { fake->selectCard(card, 0); });
-}
-
-void WizardTest::registerStepStandIns() {
-  platform::Storyboard::registerScene("SwiperWizard", "connecting", [] { return std::make_shared<ConnectingStandIn>(); });
-  platform::Storyboard::registerScene("SwiperWizard", "swipeIndicate", [] { return std::make_shared<SwipeStandIn>(); });
 }
 
 void WizardTest::SetUp() {
@@ -118,7 +39,6 @@ void WizardTest::SetUp() {
   stage = std::make_shared<PayScreen>();
   window->setRootViewController(stage);
   screen = platform::ScreenDriver(window);
-  registerStepStandIns();
 
   keys = reference::makeKeySet(kSerial);
   reference::writeKeyFile(kSerial, keys.fileText());
@@ -146,6 +66,22 @@ std::shared_ptr<FakeSwiper> WizardTest::reader() const {
   auto ctx = context();
   if (!ctx || !ctx->usingService()) return nullptr;
   return std::dynamic_pointer_cast<FakeSwiper>(ctx->usingService()->currentSwiper());
+}
+
+bool WizardTest::waitForScene(const std::string& scene, std::chrono::milliseconds limit) {
+  return pumpUntil(
+      [&] {
+        auto top = screen.topViewController();
+        return top && top->storyboardIdentifier() == scene && !screen.alert();
+      },
+      limit);
+}
+
+bool WizardTest::typePin(const std::string& pin) {
+  if (!waitForScene(PasswordInputPromptViewController::kSceneId)) return false;
+  for (char digit : pin)
+    if (!screen.tap(std::string(1, digit))) return false;
+  return screen.tap(PasswordInputPromptViewController::kSubmitTitle);
 }
 
 bool WizardTest::waitForText(const std::string& text, std::chrono::milliseconds limit) {

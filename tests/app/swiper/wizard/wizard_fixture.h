@@ -1,10 +1,8 @@
 #pragma once
 // A logged-in app, a screen that runs the swipe wizard through SwipeSupport, the simulated
-// reader selected with a key set made by the test, and a person at the screen.
-//
-// The wizard's steps here are small stand-ins that do what the real steps do at the points the
-// wizard depends on: the connecting step connects and asks the owner about the serial, the
-// swipe step starts the reading and gives the PIN.
+// reader selected with a key set made by the test, and a person at the screen: the merchant
+// taps and answers alerts, the cardholder types the PIN on the phone's pad, and the reader's
+// key-set and card questions are answered by ReaderAnswers.
 #include <memory>
 #include <string>
 
@@ -46,10 +44,12 @@ class WizardTest : public AppTest {
   static constexpr const char* kChipTrack2 = "6222021234567890123=25122011234567890";
   void SetUp() override;
   void TearDown() override;
-  // Registers the stand-in steps under the wizard's storyboard.
-  static void registerStepStandIns();
   std::shared_ptr<VLSwiperContext> context() const;
   std::shared_ptr<FakeSwiper> reader() const;
+  // Waits until the wizard's top step is `scene` with no alert over it.
+  bool waitForScene(const std::string& scene, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Types the PIN on the shuffled pad once it is up, then confirms.
+  bool typePin(const std::string& pin);
   bool waitForText(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   reference::KeySet keys;

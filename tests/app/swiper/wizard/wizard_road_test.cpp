@@ -1,12 +1,13 @@
-// The swipe wizard from a screen that collects money: the reader's serial validated and bound
-// with the gateway, a card read, the PIN given, and the dictionary a payment posts; the ways a
-// reading ends early; and the one-wizard rule.
+// The swipe wizard from a screen that collects money, through its real steps: the reader's
+// serial validated and bound with the gateway, a card read, the PIN typed on the shuffled pad,
+// and the dictionary a payment posts; the ways a reading ends early; and the one-wizard rule.
 #include <gtest/gtest.h>
 
 #include "app/core/app/golable_attribute.h"
 #include "app/swiper/swiper_context.h"
 #include "app/swiper/swiper_process.h"
 #include "app/swiper/swiper_service.h"
+#include "app/swiper/steps/pin/password_input_prompt_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/storyboard.h"
@@ -31,6 +32,7 @@ TEST_F(WizardTest, AnUnboundReaderIsBoundAndTheCardReadingHandsTheOwnerThePaymen
   ASSERT_TRUE(screen.answerAlert("绑定")) << screen.lastFailure();
   ASSERT_TRUE(waitForText("刷卡器绑定成功")) << screen.renderScreen();
   ASSERT_TRUE(screen.answerAlert("确定")) << screen.lastFailure();
+  ASSERT_TRUE(typePin("123456")) << screen.lastFailure() << screen.renderScreen();
 
   ASSERT_TRUE(pumpUntil([&] { return stage->successes > 0; }, std::chrono::seconds(15))) << screen.renderScreen();
   pumpUntil([] { return false; }, std::chrono::milliseconds(300));  // a second outcome would land here
@@ -54,34 +56,66 @@ TEST_F(WizardTest, AnUnboundReaderIsBoundAndTheCardReadingHandsTheOwnerThePaymen
   EXPECT_EQ(gateway->swiperState(kSerial)->state, sim::SwiperState::bound);
 }
 
-TEST_F(WizardTest, CancellingAtTheSwipeShowsUserCancelledAndKeepsTheReader) {
+TEST_F(WizardTest, CancellingAtEachStepShowsUserCancelledAndTheNextReadingStillWorks) {
   gateway->setSwiperState(kSerial, sim::SwiperState::bound, "demo01");
-  answers->track2.clear();  // no card: the reading waits at the swipe
-  context()->removeDelegate(answers);
-  auto waitingAnswers = std::make_shared<ReaderAnswers>(*answers);
-  waitingAnswers->track2 = {};
-  context()->addDelegate(waitingAnswers);
-  stage->showSwipeWizardWithWhiteAppNames({}, [](SwipeWizardsController& wizard) { wizard.setPlaintAmount(100); });
-  ASSERT_TRUE(pumpUntil([&] {
-    auto wizard = stage->swipeWizard();
-    return wizard && wizard->isPresented() && wizard->topViewController() &&
-           wizard->topViewController()->storyboardIdentifier() == "swipeIndicate";
-  })) << screen.renderScreen();
+  struct Step {
+    const char* scene;
+    const char* button;
+    std::function<void()> arrange;
+  } steps[] = {
+      // First, while the reader chosen at start-up has not connected yet.
+      {"connecting", "取消", [&] { answers->answerKeySet = false; }},
+      {"swiperSelector", "关闭", [&] { context()->destroyService(); }},
+      {"swipeIndicate", "关闭", [&] { answers->track2.clear(); }},
+      {PasswordInputPromptViewController::kSceneId, PasswordInputPromptViewController::kFinishDealTitle, [] {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.scene);
+    step.arrange();
+    stage->showSwipeWizardWithWhiteAppNames({}, [](SwipeWizardsController& wizard) { wizard.setPlaintAmount(100); });
+    ASSERT_TRUE(waitForScene(step.scene)) << screen.renderScreen();
+    ASSERT_TRUE(screen.tap(step.button)) << screen.lastFailure();
+    ASSERT_TRUE(waitForText("用户已取消")) << screen.renderScreen();
+    EXPECT_FALSE(stage->swipeWizard());
+    EXPECT_EQ(stage->successes, 0);
+    if (screen.alert()) screen.answerAlert("确定");
 
-  auto wizard = stage->swipeWizard();
-  wizard->processor()->stop();
-  wizard->userDidCancelSwipeFromStep();
-  ASSERT_TRUE(waitForText("用户已取消")) << screen.renderScreen();
-  EXPECT_FALSE(stage->swipeWizard());
-  ASSERT_TRUE(reader());
-  EXPECT_EQ(reader()->csn(), kSerial) << "a cancel at the swipe keeps the connected reader";
+    // The merchant tries again and the card is read.
+    answers->answerKeySet = true;
+    answers->track2 = kTrack2;
+    stage->showSwipeWizardWithWhiteAppNames({}, [](SwipeWizardsController& wizard) { wizard.setPlaintAmount(100); });
+    if (waitForScene("swiperSelector", std::chrono::seconds(2))) ASSERT_TRUE(screen.tapRow("模拟刷卡器")) << screen.lastFailure();
+    ASSERT_TRUE(typePin("123456")) << screen.renderScreen();
+    ASSERT_TRUE(pumpUntil([&] { return stage->successes == 1; }, std::chrono::seconds(15))) << screen.renderScreen();
+    stage->successes = 0;
+    EXPECT_FALSE(SwipeWizardsController::presentedWizard());
+  }
+}
+
+TEST_F(WizardTest, AChipCardSwipedOnItsStripeIsRefusedUnlessDowngradeIsAllowed) {
+  gateway->setSwiperState(kSerial, sim::SwiperState::bound, "demo01");
+  answers->track2 = kChipTrack2;
+  stage->showSwipeWizardWithWhiteAppNames({}, [](SwipeWizardsController& wizard) {
+    wizard.setPlaintAmount(100);
+    wizard.setEnableDowngradeDeal(false);
+  });
+  ASSERT_TRUE(waitForText("该卡为IC磁条卡，请插入IC卡插槽进行交易")) << screen.renderScreen();
   EXPECT_EQ(stage->successes, 0);
+  EXPECT_FALSE(stage->swipeWizard()) << "the refusal closes the wizard";
+  ASSERT_TRUE(reader());
+  EXPECT_EQ(reader()->csn(), kSerial) << "the reader stays connected for the chip";
+  if (screen.alert()) screen.answerAlert("确定");
+
+  stage->showSwipeWizardWithWhiteAppNames({}, [](SwipeWizardsController& wizard) {
+    wizard.setPlaintAmount(100);
+    wizard.setEnableDowngradeDeal(true);
+  });
+  ASSERT_TRUE(typePin("123456")) << screen.renderScreen();
+  ASSERT_TRUE(pumpUntil([&] { return stage->successes == 1; }, std::chrono::seconds(15))) << screen.renderScreen();
 }
 
 TEST_F(WizardTest, ASecondWizardIsRefusedWithoutThrowingAndTheSlotIsFreedWhenTheWizardLeavesOtherwise) {
   context()->destroyService();  // opens on the reader choice, which needs no reader
-  platform::Storyboard::registerScene("SwiperWizard", "swiperSelector",
-                                      [] { return std::make_shared<platform::ViewController>(); });
   auto first = SwipeWizardsController::newInstance();
   auto firstOwner = std::make_shared<RecordingOwner>();
   first->setSwiperContext(context());
