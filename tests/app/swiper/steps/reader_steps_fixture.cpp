@@ -2,11 +2,9 @@
 
 #include "app/swiper/steps/swiper_wizard_scenes.h"
 #include "app/swiper/steps/wizard_step_support.h"
-#include "app/swiper/swiper_registry.h"
 #include "app/swiper/swiper_service.h"
 #include "platform/audio/audio_session.h"
 #include "platform/bluetooth/central_manager.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/storyboard.h"
@@ -20,66 +18,6 @@ platform::Value definition(const std::string& id, const std::string& name, const
 }
 
 }  // namespace
-
-JackReader::JackReader(platform::Value config) : VLBaseSwiper("JackReader", std::move(config)) {
-  setCapability(VLSwiperCapabilityAudio | VLSwiperCapabilityMagcard);
-}
-
-void JackReader::connect(VLSwiperCompletion complete) {
-  ++connects;
-  if (holdConnect) {
-    held_ = std::move(complete);
-    return;
-  }
-  answer(std::move(complete));
-}
-
-void JackReader::finishConnect() { answer(std::move(held_)); }
-
-void JackReader::answer(VLSwiperCompletion complete) {
-  connected_ = true;
-  setCsn(serial);
-  platform::RunLoop::main().post([complete = std::move(complete), csn = serial] {
-    if (complete) complete(VLSwiperResult::successResult(csn));
-  });
-}
-
-void JackReader::disconnect() {
-  ++disconnects;
-  connected_ = false;
-  VLBaseSwiper::disconnect();
-}
-
-AirReader::AirReader(platform::Value config) : VLBaseSwiper("AirReader", std::move(config)) {
-  setCapability(VLSwiperCapabilityBluetooth | VLSwiperCapabilityMagcard | VLSwiperCapabilityICCard);
-}
-
-void AirReader::simulateFound(std::vector<std::string> names, const std::vector<std::any>& descs) {
-  names_ = std::move(names);
-  if (auto observer = connectObserver()) observer->choiseBlueDevice(descs);
-}
-
-void AirReader::simulateConnected(const std::string& csn) {
-  connected_ = true;
-  setCsn(csn);
-  if (auto observer = connectObserver()) observer->connectStateChanged(VLSwiperConnectStatePlugged, nullptr);
-}
-
-void AirReader::disconnect() {
-  ++disconnects;
-  connected_ = false;
-  VLBaseSwiper::disconnect();
-}
-
-std::optional<std::string> AirReader::bluetoolsDeviceNameAtSearchListIndex(int64_t index) {
-  if (index < 0 || index >= static_cast<int64_t>(names_.size())) return std::nullopt;
-  return names_[index];
-}
-
-bool AirReader::selectPOSSubDeviceDesc(const std::any& desc, int64_t index) {
-  picks.push_back({index, desc});
-  return true;
-}
 
 SwipePromptStandIn::SwipePromptStandIn() {
   wizard_steps::defineContextKey(
@@ -96,12 +34,7 @@ void ReaderStepsTest::SetUp() {
   wizard_steps::registerSwiperWizardScenes();
   platform::Storyboard::registerScene(wizard_steps::kStoryboard, "swipeIndicate",
                                       [] { return std::make_shared<SwipePromptStandIn>(); });
-  VLSwiperRegistry::registerDriver("JackReader", [](const platform::Value& config) {
-    return std::static_pointer_cast<VLBaseSwiper>(std::make_shared<JackReader>(config));
-  });
-  VLSwiperRegistry::registerDriver("AirReader", [](const platform::Value& config) {
-    return std::static_pointer_cast<VLBaseSwiper>(std::make_shared<AirReader>(config));
-  });
+  velmora::test::registerScriptedReaders();
 
   window = std::make_shared<platform::Window>();
   window->makeKeyAndVisible();
@@ -110,8 +43,8 @@ void ReaderStepsTest::SetUp() {
   screen = platform::ScreenDriver(window);
 
   context = VLSwiperContext::create();
-  platform::Value config = {{"jack", definition("jack", kJack, "JackReader")},
-                            {"air", definition("air", kAir, "AirReader")}};
+  platform::Value config = {{"jack", definition("jack", kJack, velmora::test::kJackReaderClass)},
+                            {"air", definition("air", kAir, velmora::test::kAirReaderClass)}};
   context->setConfig(config);
   context->setSupportDevices({std::make_shared<VLSwiperDevice>(config["jack"], "jack"),
                               std::make_shared<VLSwiperDevice>(config["air"], "air")});
@@ -129,8 +62,7 @@ void ReaderStepsTest::TearDown() {
   platform::UIAnimation::setTimeScale(1);
   // Puts back the real swipe prompt (and anything else a test replaced).
   wizard_steps::registerSwiperWizardScenes();
-  VLSwiperRegistry::unregisterDriver("JackReader");
-  VLSwiperRegistry::unregisterDriver("AirReader");
+  velmora::test::unregisterScriptedReaders();
   SandboxTest::TearDown();
 }
 

@@ -3,70 +3,22 @@
 // presented from a screen, over a reader session with one audio-jack and one Bluetooth reader
 // whose drivers the test scripts. The swipe prompt is a stand-in that only keeps the session
 // it is handed.
-#include <any>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/swiper/base_swiper.h"
 #include "app/swiper/swiper_context.h"
 #include "app/swiper/wizard/swipe_wizards_controller.h"
 #include "platform/ui/driver/screen_driver.h"
 #include "platform/ui/window.h"
+#include "tests/fixtures/scripted_readers.h"
 #include "tests/support/test_support.h"
 
 namespace reader_steps_test {
 
-// A jack reader: connecting answers with its serial, at once or when the test lets it.
-class JackReader : public VLBaseSwiper {
- public:
-  explicit JackReader(platform::Value config);
-  int connects = 0;
-  int disconnects = 0;
-  bool holdConnect = false;
-  std::string serial = "JCK0000000000001";
-
-  void finishConnect();
-
-  void connect(VLSwiperCompletion complete) override;
-  bool isConnected() override { return connected_; }
-  void disconnect() override;
-
- private:
-  void answer(VLSwiperCompletion complete);
-  bool connected_ = false;
-  VLSwiperCompletion held_;
-};
-
-// A Bluetooth reader: connecting starts its search; the test reports what it finds and when
-// the chosen device has connected.
-class AirReader : public VLBaseSwiper {
- public:
-  explicit AirReader(platform::Value config);
-  int searches = 0;
-  int disconnects = 0;
-  struct Pick {
-    int64_t index;
-    std::any desc;
-  };
-  std::vector<Pick> picks;
-
-  // The devices found so far: their names as the driver tells them, and the driver's own
-  // descriptions as it lists them.
-  void simulateFound(std::vector<std::string> names, const std::vector<std::any>& descs);
-  void simulateConnected(const std::string& csn);
-
-  void connect(VLSwiperCompletion complete) override { ++searches; }
-  bool isConnected() override { return connected_; }
-  void disconnect() override;
-  std::optional<std::string> bluetoolsDeviceNameAtSearchListIndex(int64_t index) override;
-  bool selectPOSSubDeviceDesc(const std::any& desc, int64_t index) override;
-
- private:
-  bool connected_ = false;
-  std::vector<std::string> names_;
-};
+using velmora::test::AirReader;
+using velmora::test::JackReader;
 
 class Owner : public SwipeWizardsControllerDelegate {
  public:
