@@ -148,12 +148,14 @@ void SwipeSupport::swipeControllerDidFinsishWithResult(SwipeWizardsController& w
 }
 
 void SwipeSupport::userDidCancelSwipeController(SwipeWizardsController& wizard) {
-  if (dismissing_ || swipeWizard_.get() != &wizard) return;
-  clearAlertAndCancelCsnValidate();
-  // A reader the user gave up connecting is no longer remembered.
+  if (swipeWizard_.get() != &wizard) return;
+  // A reader the user gave up connecting is no longer remembered, also when closing the step
+  // has already ended the reading (the dropped service failed a Bluetooth reconnection first).
   if (auto visible = wizard.visibleViewController(); visible && visible->storyboardIdentifier() == "connecting") {
     removeCacheLastConnectedSwiper();
   }
+  if (dismissing_) return;
+  clearAlertAndCancelCsnValidate();
   auto wizardRef = swipeWizard_;
   std::weak_ptr<SwipeSupport> weak = sharedSupport();
   dismissing_ = true;
