@@ -6,10 +6,7 @@ namespace velmora::test {
 
 void SwiperStatusTest::SetUp() {
   AppTest::SetUp();
-  auto& services = platform::LocationServices::shared();
-  services.reset();
-  services.setFixDelay(platform::Clock::duration::zero());
-  services.setGeocodeDelay(platform::Clock::duration::zero());
+  locateAtOnce();
   Outcome outcome = login();
   ASSERT_TRUE(outcome.succ) << outcome.dict.dump();
   gateway->clearRequestLog();

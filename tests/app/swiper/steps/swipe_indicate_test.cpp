@@ -31,6 +31,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/window.h"
 #include "tests/fixtures/app_fixture.h"
+#include "tests/fixtures/reader_answers.h"
 
 namespace velmora::test {
 namespace {
@@ -99,30 +100,11 @@ class Owner : public SwipeWizardsControllerDelegate {
   }
 };
 
-// Answers the simulated reader's key-set and card questions as a person would.
-class ReaderAnswers : public VLSwiperContextDelegate {
- public:
-  platform::Value keySet;
-  std::string track2;
-  void swiperDidChangeSearchDevices(const std::shared_ptr<VLBaseSwiper>& swiper, const platform::Value&) override {
-    auto desc = keySet;
-    platform::RunLoop::main().post([swiper, desc] { swiper->selectPOSSubDeviceDesc(desc, 0); });
-  }
-  void choiseCardForMockSwiper(const platform::Value&, const std::shared_ptr<VLBaseSwiper>& swiper) override {
-    auto fake = std::static_pointer_cast<FakeSwiper>(swiper);
-    auto card = track2;
-    platform::RunLoop::main().post([fake, card] { fake->selectCard(card, 0); });
-  }
-};
-
 class SwipeIndicateTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    auto& services = platform::LocationServices::shared();
-    services.reset();
-    services.setFixDelay(platform::Clock::duration::zero());
-    services.setGeocodeDelay(platform::Clock::duration::zero());
+    locateAtOnce();
     ASSERT_TRUE(login().succ);
     platform::UIAnimation::setTimeScale(0);
     wizard_steps::registerSwiperWizardScenes();

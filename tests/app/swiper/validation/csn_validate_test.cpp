@@ -45,10 +45,7 @@ class CSNValidateTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    auto& services = platform::LocationServices::shared();
-    services.reset();
-    services.setFixDelay(platform::Clock::duration::zero());
-    services.setGeocodeDelay(platform::Clock::duration::zero());
+    locateAtOnce();
     ASSERT_TRUE(login().succ);
     platform::UIAnimation::setTimeScale(0);
     window = std::make_shared<platform::Window>();
@@ -84,11 +81,6 @@ class CSNValidateTest : public AppTest {
     return platform::RunLoop::main().runUntil(
         [&] { return driver->settle() && driver->alert() && driver->showsText(message); }, std::chrono::seconds(10));
   }
-  size_t requests(const std::string& action) const {
-    size_t n = 0;
-    for (const auto& r : gateway->receivedRequests()) n += r.action == action;
-    return n;
-  }
 
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<ValidatingScreen> screenCtrl;
@@ -115,7 +107,7 @@ TEST_F(CSNValidateTest, AnUnboundReaderIsOfferedTheBindingAndBindsOnTheButton) {
   EXPECT_FALSE(validator->isProcessing());  // a new start would be accepted while the offer shows
   ASSERT_TRUE(driver->answerAlert("绑定")) << driver->lastFailure();
   ASSERT_TRUE(waitForAlert("刷卡器绑定成功"));
-  EXPECT_EQ(requests("tvkBindSwiper.do"), 1u);
+  EXPECT_EQ(requestCount("tvkBindSwiper.do"), 1u);
   EXPECT_TRUE(screenCtrl->events.empty() || screenCtrl->events.back() != "succ");
   ASSERT_TRUE(driver->answerAlert("确定")) << driver->lastFailure();
   ASSERT_TRUE(waitForEvent("succ"));
@@ -131,7 +123,7 @@ TEST_F(CSNValidateTest, RefusingTheBindingOfferFailsTheFlow) {
   ASSERT_TRUE(driver->answerAlert("取消"));
   ASSERT_TRUE(waitForEvent("faild"));
   EXPECT_TRUE(validator->isCanncelBinding());
-  EXPECT_EQ(requests("tvkBindSwiper.do"), 0u);
+  EXPECT_EQ(requestCount("tvkBindSwiper.do"), 0u);
 }
 
 TEST_F(CSNValidateTest, AReaderThatMayNotServeShowsTheGatewaysTextAndFails) {
@@ -163,7 +155,7 @@ TEST_F(CSNValidateTest, AReaderThatMayNotServeShowsTheGatewaysTextAndFails) {
     ASSERT_TRUE(waitForEvent("faild"));
     EXPECT_TRUE(validator->isCanncelBinding());
     EXPECT_TRUE(validator->isValideLocationResult());
-    EXPECT_EQ(requests("tvkBindSwiper.do"), 0u);
+    EXPECT_EQ(requestCount("tvkBindSwiper.do"), 0u);
     account()->accountStatus = 0;
   }
 }
@@ -176,7 +168,7 @@ TEST_F(CSNValidateTest, ALocationFailureShowsItsTextAndTellsTheScreenTheReaderWa
   ASSERT_TRUE(waitForEvent("faild"));
   EXPECT_FALSE(validator->isValideLocationResult());
   EXPECT_FALSE(validator->isCanncelBinding());
-  EXPECT_EQ(requests("tvkGetSwiperStatus.do"), 0u);
+  EXPECT_EQ(requestCount("tvkGetSwiperStatus.do"), 0u);
 }
 
 TEST_F(CSNValidateTest, ACancelWhileTheRequestIsInFlightShowsNoFailureAlert) {
@@ -196,7 +188,7 @@ TEST_F(CSNValidateTest, ACancelWhileTheRequestIsInFlightShowsNoFailureAlert) {
     const bool sent = std::string(c.name) == "status request sent";
     if (sent) {
       // In flight: the gateway has the request and holds its reply back.
-      ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return requests("tvkGetSwiperStatus.do") > 0; },
+      ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return requestCount("tvkGetSwiperStatus.do") > 0; },
                                                      std::chrono::seconds(10)));
     }
     const auto cancelledModel = validator->deviceModel();

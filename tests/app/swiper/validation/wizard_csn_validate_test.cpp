@@ -63,10 +63,7 @@ class WizardCSNValidateTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    auto& services = platform::LocationServices::shared();
-    services.reset();
-    services.setFixDelay(platform::Clock::duration::zero());
-    services.setGeocodeDelay(platform::Clock::duration::zero());
+    locateAtOnce();
     ASSERT_TRUE(login().succ);
     platform::UIAnimation::setTimeScale(0);
     wizard_steps::registerSwiperWizardScenes();
@@ -114,11 +111,6 @@ class WizardCSNValidateTest : public AppTest {
   bool waitForAlert(const std::string& text) {
     return waitFor([&] { return screen->alert() && screen->showsText(text); });
   }
-  size_t requests(const std::string& action) const {
-    size_t n = 0;
-    for (const auto& r : gateway->receivedRequests()) n += r.action == action;
-    return n;
-  }
 
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<TargetScreen> target;
@@ -143,9 +135,9 @@ TEST_F(WizardCSNValidateTest, ABoundReaderShowsTheWizardAndSucceedsOnce) {
 
   // The reader is known now: the wizard's serial question is answered without a request,
   // and later outcomes of the wizard reach the target, not the block.
-  const size_t asked = requests("tvkGetSwiperStatus.do");
+  const size_t asked = requestCount("tvkGetSwiperStatus.do");
   EXPECT_EQ(validator->swipeControllerGotCSN(*wizard, kSerial), true);
-  EXPECT_EQ(requests("tvkGetSwiperStatus.do"), asked);
+  EXPECT_EQ(requestCount("tvkGetSwiperStatus.do"), asked);
   wizard->userDidCancelSwipeFromStep();
   EXPECT_EQ(target->cancels, 1);
   EXPECT_EQ(calls.size(), 1u);
@@ -203,7 +195,7 @@ TEST_F(WizardCSNValidateTest, ALocationFailureIsOfferedAgainUpToTheLimit) {
   ASSERT_TRUE(waitFor([&] { return !calls.empty(); }));
   EXPECT_FALSE(calls[0].succ);
   EXPECT_EQ(validator->locationRetries(), 4);
-  EXPECT_EQ(requests("tvkGetSwiperStatus.do"), 0u);
+  EXPECT_EQ(requestCount("tvkGetSwiperStatus.do"), 0u);
 
 }
 

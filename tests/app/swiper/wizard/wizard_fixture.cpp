@@ -14,24 +14,9 @@
 
 namespace velmora::test {
 
-void ReaderAnswers::swiperDidChangeSearchDevices(const std::shared_ptr<VLBaseSwiper>& swiper, const platform::Value&) {
-  if (!answerKeySet) return;
-  auto desc = keySet;
-  platform::RunLoop::main().post([swiper, desc] { swiper->selectPOSSubDeviceDesc(desc, 0); });
-}
-
-void ReaderAnswers::choiseCardForMockSwiper(const platform::Value&, const std::shared_ptr<VLBaseSwiper>& swiper) {
-  auto fake = std::static_pointer_cast<FakeSwiper>(swiper);
-  auto card = track2;
-  platform::RunLoop::main().post([fake, card] { fake->selectCard(card, 0); });
-}
-
 void WizardTest::SetUp() {
   AppTest::SetUp();
-  auto& services = platform::LocationServices::shared();
-  services.reset();
-  services.setFixDelay(platform::Clock::duration::zero());
-  services.setGeocodeDelay(platform::Clock::duration::zero());
+  locateAtOnce();
   ASSERT_TRUE(login().succ);
   platform::UIAnimation::setTimeScale(0);
   window = std::make_shared<platform::Window>();

@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "tests/app/swiper/fake/reference_des.h"
 #include "tests/fixtures/app_fixture.h"
+#include "tests/fixtures/reader_answers.h"
 
 namespace velmora::test {
 
@@ -25,16 +26,6 @@ class PayScreen : public platform::ViewController, public SwipeSupport {
   }
   int successes = 0;
   VLSwiperResultRef success;
-};
-
-// Answers the simulated reader's key-set and card questions as the person would.
-class ReaderAnswers : public VLSwiperContextDelegate {
- public:
-  platform::Value keySet;
-  std::string track2;
-  bool answerKeySet = true;
-  void swiperDidChangeSearchDevices(const std::shared_ptr<VLBaseSwiper>& swiper, const platform::Value&) override;
-  void choiseCardForMockSwiper(const platform::Value&, const std::shared_ptr<VLBaseSwiper>& swiper) override;
 };
 
 class WizardTest : public AppTest {
