@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     }
   }
   road.session();
-  bool paid = loggedIn && account->isDidLogin() && wizard_road::run(1234);
+  bool paid = loggedIn && account->isDidLogin() && wizard_road::run(1234, gateway.get());
 
   platform::Application::shared().reset();
   if (gateway) gateway->stop();

@@ -21,6 +21,7 @@
 #include "platform/ui/driver/screen_driver.h"
 #include "platform/ui/label.h"
 #include "platform/ui/window.h"
+#include "sim/gateway/simulated_gateway.h"
 
 namespace wizard_road {
 namespace {
@@ -160,7 +161,7 @@ void printResult(const VLSwiperResultRef& result) {
 
 }  // namespace
 
-bool run(int64_t amountInFen) {
+bool run(int64_t amountInFen, const sim::SimulatedGateway* gateway) {
   char amount[32];
   std::snprintf(amount, sizeof amount, "¥%lld.%02lld", static_cast<long long>(amountInFen / 100),
                 static_cast<long long>(amountInFen % 100));
@@ -199,6 +200,12 @@ bool run(int64_t amountInFen) {
 
   if (auto context = GolableAttribute::swiperContext()) context->removeDelegate(holder);
   platform::UIAnimation::setTimeScale(1);
+  if (gateway) {
+    if (auto request = gateway->lastRequest("tvkGetSwiperStatus.do")) {
+      transcript::heading("Reader serial check");
+      transcript::request(*request);
+    }
+  }
   if (checkout->outcome) {
     printResult(checkout->outcome);
     return true;

@@ -5,9 +5,14 @@
 // appears; the road ends with the dictionary a payment would post.
 #include <cstdint>
 
+namespace sim {
+class SimulatedGateway;
+}
+
 namespace wizard_road {
 
 // Runs the wizard for `amountInFen` on the logged-in app; true when the reading succeeded.
-bool run(int64_t amountInFen);
+// With the in-process gateway, the reader-status request it received is printed too.
+bool run(int64_t amountInFen, const sim::SimulatedGateway* gateway);
 
 }  // namespace wizard_road
