@@ -29,7 +29,7 @@ VLSwiperService::~VLSwiperService() {
 // --- delegates ----------------------------------------------------------------------------
 
 void VLSwiperService::tellDelegates(const std::function<void(VLSwiperContextDelegate&)>& block) {
-  if (context_) context_->enumerateDelgateUsingBlock(block);
+  if (auto context = context_.lock()) context->enumerateDelgateUsingBlock(block);
 }
 
 void VLSwiperService::tellDelegatesOnMain(std::function<void(VLSwiperContextDelegate&)> block) {

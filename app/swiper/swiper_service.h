@@ -35,7 +35,7 @@ class VLSwiperService : public VLSwiperFunction,
   ~VLSwiperService() override;
 
   const std::shared_ptr<VLBaseSwiper>& currentSwiper() const { return swiper_; }
-  std::shared_ptr<VLSwiperContext> context() const { return context_; }
+  std::shared_ptr<VLSwiperContext> context() const { return context_.lock(); }
   bool isAudioAvailable() const { return audioAvailable_; }
   int64_t bleState() const { return bleState_; }
   bool observingAudio() const { return observingAudio_; }
@@ -84,7 +84,8 @@ class VLSwiperService : public VLSwiperFunction,
   void tellDelegatesOnMain(std::function<void(VLSwiperContextDelegate&)> block);
 
   std::shared_ptr<VLBaseSwiper> swiper_;
-  std::shared_ptr<VLSwiperContext> context_;
+  // The context owns its service; a strong link back would keep both alive for ever.
+  std::weak_ptr<VLSwiperContext> context_;
   std::shared_ptr<platform::CentralManager> centralManager_;
   bool observingAudio_ = false;
   bool observingBLE_ = false;

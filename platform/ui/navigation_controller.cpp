@@ -164,12 +164,14 @@ void NavigationController::changeStack(std::vector<ViewControllerRef> stack, boo
   if (!onScreen) return;
 
   const unsigned serial = ++transitionSerial_;
-  pendingFinish_ = [self, oldTop, newTop, leaving, animated] {
+  // The pending end is kept by this controller, so it must not keep the controller itself.
+  std::weak_ptr<NavigationController> weak = self;
+  pendingFinish_ = [weak, oldTop, newTop, leaving, animated] {
     if (oldTop) oldTop->endAppearanceTransition();
     if (newTop) newTop->endAppearanceTransition();
-    if (auto d = self->delegate(); d && newTop) d->didShowViewController(*self, *newTop, animated);
+    auto nav = weak.lock();
+    if (auto d = nav ? nav->delegate() : nullptr; d && newTop) d->didShowViewController(*nav, *newTop, animated);
   };
-  std::weak_ptr<NavigationController> weak = self;
   UIAnimation::after(animated ? kTransitionSeconds : 0, [weak, serial] {
     auto nav = weak.lock();
     if (nav && nav->transitionSerial_ == serial) nav->finishPendingTransition();
