@@ -47,7 +47,7 @@ bool VLAppDelegate::didFinishLaunching(platform::Application& app, const platfor
 }
 
 void VLAppDelegate::didEnterBackground(platform::Application& app) {
-  if (std::strtod(platform::Device::systemVersion().c_str(), nullptr) < 9.0) return;
+  if (platform::Device::systemVersionNumber() < 9.0) return;
   if (accountModel_ && accountModel_->isDidLogin()) {
     setApplicationShortcutIfNeeded(app);
   } else {

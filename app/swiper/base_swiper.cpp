@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <ctime>
 
 #include "app/core/util/log_manager.h"
+#include "app/core/util/utility.h"
 #include "app/swiper/swiper_context.h"
 #include "platform/foundation/dispatch_queue.h"
 
@@ -132,14 +132,7 @@ std::optional<platform::Clock::time_point> VLBaseSwiper::delayDate() const {
 
 // --- factor -------------------------------------------------------------------------------
 
-std::string VLBaseSwiper::getNowDateTime() {
-  std::time_t now = std::chrono::system_clock::to_time_t(platform::Clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
-  return text;
-}
+std::string VLBaseSwiper::getNowDateTime() { return Utility::getNowDateTime(); }
 
 std::string VLBaseSwiper::resetFactor() {
   auto now = getNowDateTime();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/util/log_manager.h"
+#include "app/core/util/reply_text.h"
 #include "app/swiper/base_swiper.h"
 #include "app/swiper/swiper_delegates.h"
 #include "app/swiper/swiper_registry.h"
@@ -12,12 +13,6 @@
 #include "platform/foundation/property_list.h"
 
 namespace {
-
-std::string textOf(const platform::Value& dict, const char* key) {
-  if (!dict.is_object()) return {};
-  auto it = dict.find(key);
-  return it != dict.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 bool sameOwner(const std::weak_ptr<VLSwiperContextDelegate>& a, const std::weak_ptr<VLSwiperContextDelegate>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
@@ -53,11 +48,11 @@ std::optional<platform::Value> readBundleList(const std::string& name, const std
 // --- VLSwiperDevice -----------------------------------------------------------------------
 
 VLSwiperDevice::VLSwiperDevice(const platform::Value& definition, const std::string& deviceId) {
-  displayName_ = textOf(definition, "description");
-  icon_ = textOf(definition, "icon");
-  driver_ = textOf(definition, "swiper");
+  displayName_ = reply::text(definition, "description").value_or("");
+  icon_ = reply::text(definition, "icon").value_or("");
+  driver_ = reply::text(definition, "swiper").value_or("");
   if (definition.is_object() && definition.contains("deviceId")) {
-    deviceId_ = textOf(definition, "deviceId");
+    deviceId_ = reply::text(definition, "deviceId").value_or("");
     originDefineDic_ = definition;
   } else {
     deviceId_ = deviceId;
@@ -66,6 +61,22 @@ VLSwiperDevice::VLSwiperDevice(const platform::Value& definition, const std::str
       originDefineDic_["deviceId"] = deviceId;
     }
   }
+}
+
+std::vector<std::shared_ptr<VLSwiperDevice>> VLSwiperDevice::devicesWithIds(const platform::Value& ids,
+                                                                          const platform::Value& definitions) {
+  std::vector<std::shared_ptr<VLSwiperDevice>> devices;
+  if (!ids.is_array()) return devices;
+  for (const auto& id : ids) {
+    if (!id.is_string()) continue;
+    auto deviceId = id.get<std::string>();
+    platform::Value definition;
+    if (definitions.is_object()) {
+      if (auto it = definitions.find(deviceId); it != definitions.end()) definition = *it;
+    }
+    devices.push_back(std::make_shared<VLSwiperDevice>(definition, deviceId));
+  }
+  return devices;
 }
 
 platform::Value VLSwiperDevice::swiperDefineForKey(const std::string& key) const {
@@ -260,20 +271,8 @@ void VLSwiperContext::configure(const std::shared_ptr<VLSwiperContext>& context,
 
 std::vector<std::shared_ptr<VLSwiperDevice>> VLSwiperContext::swiperListForOemChanel(
     const std::string& channelId, const platform::Value& oemDefine, const platform::Value& deviceDefines) {
-  std::vector<std::shared_ptr<VLSwiperDevice>> list;
-  if (!oemDefine.is_object()) return list;
-  auto ids = oemDefine.find("devices");
-  if (ids == oemDefine.end() || !ids->is_array()) return list;
-  for (const auto& id : *ids) {
-    if (!id.is_string()) continue;
-    auto deviceId = id.get<std::string>();
-    platform::Value definition;
-    if (deviceDefines.is_object()) {
-      if (auto it = deviceDefines.find(deviceId); it != deviceDefines.end()) definition = *it;
-    }
-    list.push_back(std::make_shared<VLSwiperDevice>(definition, deviceId));
-  }
-  return list;
+  if (!oemDefine.is_object()) return {};
+  return VLSwiperDevice::devicesWithIds(oemDefine.value("devices", platform::Value()), deviceDefines);
 }
 
 void VLSwiperContext::setDefaultConfigFileName(std::string name, std::string extension) {

@@ -27,6 +27,10 @@ class VLSwiperDevice {
   // initWithDictionary:deviceId:. A definition without "deviceId" takes `deviceId`, and the
   // driver's definition (originDefineDic) gets "deviceId" added.
   VLSwiperDevice(const platform::Value& definition, const std::string& deviceId);
+  // A device for every id (text) of the array `ids`, with its definition from `definitions`
+  // (an object keyed by id; none when absent). Anything else in `ids` is skipped.
+  static std::vector<std::shared_ptr<VLSwiperDevice>> devicesWithIds(const platform::Value& ids,
+                                                                     const platform::Value& definitions);
 
   const std::string& deviceId() const { return deviceId_; }
   const std::string& displayName() const { return displayName_; }

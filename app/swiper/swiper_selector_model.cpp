@@ -20,22 +20,10 @@ void SwiperSelectorModelImp::initContentDataWithContext(const std::shared_ptr<VL
 
 std::vector<std::shared_ptr<VLSwiperDevice>> SwiperSelectorModelImp::deviceEntityForSection(
     const std::string& key, const platform::Value& oemConfig) const {
-  std::vector<std::shared_ptr<VLSwiperDevice>> devices;
-  if (!oemConfig.is_object()) return devices;
-  auto ids = oemConfig.find(key);
-  if (ids == oemConfig.end() || !ids->is_array()) return devices;
+  if (!oemConfig.is_object()) return {};
   platform::Value config;
   if (auto ctx = swipeCtx_.lock()) config = ctx->config();
-  for (const auto& id : *ids) {
-    if (!id.is_string()) continue;
-    auto deviceId = id.get<std::string>();
-    platform::Value definition;
-    if (config.is_object()) {
-      if (auto it = config.find(deviceId); it != config.end()) definition = *it;
-    }
-    devices.push_back(std::make_shared<VLSwiperDevice>(definition, deviceId));
-  }
-  return devices;
+  return VLSwiperDevice::devicesWithIds(oemConfig.value(key, platform::Value()), config);
 }
 
 const std::vector<std::shared_ptr<VLSwiperDevice>>& SwiperSelectorModelImp::didSuportSwiper() {

@@ -1,10 +1,9 @@
 #include "platform/camera/video_frame.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "platform/camera/jpeg_codec.h"
+#include "platform/foundation/atomic_file.h"
 
 namespace platform {
 namespace {
@@ -92,10 +91,9 @@ std::optional<VideoFrame> VideoFrame::fromFile(const std::filesystem::path& file
   const auto size = std::filesystem::file_size(file, ec);
   // A picture file larger than the largest picture could be, uncompressed, is not one.
   if (ec || size > static_cast<uintmax_t>(kMaxPixels) * 3 + 64) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return fromImageData(data);
+  auto data = readFileBytes(file);
+  if (!data) return std::nullopt;
+  return fromImageData(*data);
 }
 
 std::optional<VideoFrame> VideoFrame::fromImageData(const Bytes& data) {

@@ -67,4 +67,12 @@ std::optional<Bytes> readFileBytes(const std::filesystem::path& file) {
   return bytes;
 }
 
+bool setAsideDamagedFile(const std::filesystem::path& file) {
+  auto aside = file;
+  aside += ".damaged";
+  std::error_code error;
+  std::filesystem::rename(file, aside, error);
+  return !error;
+}
+
 }  // namespace platform

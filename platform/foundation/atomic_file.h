@@ -19,4 +19,8 @@ bool writeFileAtomically(const std::filesystem::path& file, const Bytes& bytes,
 // The whole file, or nullopt when it cannot be read.
 std::optional<Bytes> readFileBytes(const std::filesystem::path& file);
 
+// Renames a file that does not hold what it should to "<name>.damaged", so that the next
+// write does not destroy what may still be recovered by hand. Answers whether it was moved.
+bool setAsideDamagedFile(const std::filesystem::path& file);
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string_view>
 
@@ -106,6 +107,8 @@ std::string Device::systemVersion() {
   std::lock_guard lock(s.mutex);
   return s.systemVersion;
 }
+
+double Device::systemVersionNumber() { return std::strtod(systemVersion().c_str(), nullptr); }
 
 void Device::setSystemVersion(std::string version) {
   auto& s = state();

@@ -17,6 +17,8 @@ class Device {
   static void setVendorIdentifierAvailable(bool available);
   // The operating-system version the app believes it runs on ("9.0" by default).
   static std::string systemVersion();
+  // The same as a number for comparisons ("9.3.1" reads 9.3).
+  static double systemVersionNumber();
   static void setSystemVersion(std::string version);
 };
 

@@ -102,11 +102,7 @@ class Store {
     if (!bytes || bytes->empty()) return items;
     auto list = parsePropertyList(*bytes);
     if (!list || !list->is_array()) {
-      // Kept aside rather than overwritten by the next add.
-      std::error_code error;
-      auto aside = file;
-      aside += ".damaged";
-      std::filesystem::rename(file, aside, error);
+      setAsideDamagedFile(file);
       return items;
     }
     for (const auto& entry : *list) {

@@ -12,7 +12,6 @@ namespace {
 
 struct Observation {
   NotificationCenter::ObservationId id = 0;
-  std::string name;
   std::weak_ptr<void> observer;
   const void* observerAddress = nullptr;  // null: the observation has no owner
   bool gone() const { return observerAddress && observer.expired(); }
@@ -74,7 +73,6 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 NotificationCenter::ObservationId NotificationCenter::addObserver(
     const std::shared_ptr<void>& observer, const std::string& name, Handler handler) {
   auto observation = std::make_shared<Observation>();
-  observation->name = name;
   observation->observer = observer;
   observation->observerAddress = observer.get();
   observation->handler = std::move(handler);

@@ -15,17 +15,13 @@ std::filesystem::path standardFile() {
   return Sandbox::library() / "Preferences" / "app.velmora.plist";
 }
 
-// A file that exists but does not hold a dictionary is moved aside (to "<name>.damaged") so
-// that the next write does not destroy what may still be recovered by hand.
+// A file that exists but does not hold a dictionary is set aside.
 Value loadDefaults(const std::filesystem::path& file) {
   auto bytes = readFileBytes(file);
   if (!bytes || bytes->empty()) return Value::object();
   auto parsed = parsePropertyList(*bytes);
   if (parsed && parsed->is_object()) return std::move(*parsed);
-  std::error_code error;
-  auto aside = file;
-  aside += ".damaged";
-  std::filesystem::rename(file, aside, error);
+  setAsideDamagedFile(file);
   return Value::object();
 }
 

@@ -20,7 +20,7 @@ CLAuthorizationStatus LocationManager::authorizationStatus() {
 }
 
 bool LocationManager::respondsToRequestAlwaysAuthorization() {
-  return std::strtod(Device::systemVersion().c_str(), nullptr) >= 8.0;
+  return Device::systemVersionNumber() >= 8.0;
 }
 
 void LocationManager::setDelegate(std::weak_ptr<LocationManagerDelegate> delegate) {

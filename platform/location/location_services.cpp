@@ -72,11 +72,7 @@ void LocationServices::setAuthorizationStatus(CLAuthorizationStatus status) {
     if (status_ == status) return;
     status_ = status;
   }
-  for (auto& manager : liveManagers()) {
-    RunLoop::main().post([weak = std::weak_ptr(manager), status] {
-      if (auto self = weak.lock()) self->deliverAuthorizationStatus(status);
-    });
-  }
+  tellManagers([status](LocationManager& manager) { manager.deliverAuthorizationStatus(status); });
 }
 
 void LocationServices::setAuthorizationAnswer(CLAuthorizationStatus answer) {
@@ -129,11 +125,9 @@ bool LocationServices::fixesHeld() const {
 }
 
 void LocationServices::simulateLocations(std::vector<Location> locations) {
-  for (auto& manager : liveManagers()) {
-    RunLoop::main().post([weak = std::weak_ptr(manager), locations] {
-      if (auto self = weak.lock()) self->deliverLocations(locations);
-    });
-  }
+  tellManagers([locations = std::move(locations)](LocationManager& manager) {
+    manager.deliverLocations(locations);
+  });
 }
 
 void LocationServices::simulateFix(LocationCoordinate2D coordinate) {
@@ -142,11 +136,7 @@ void LocationServices::simulateFix(LocationCoordinate2D coordinate) {
 }
 
 void LocationServices::simulateFailure(Error error) {
-  for (auto& manager : liveManagers()) {
-    RunLoop::main().post([weak = std::weak_ptr(manager), error] {
-      if (auto self = weak.lock()) self->deliverFailure(error);
-    });
-  }
+  tellManagers([error = std::move(error)](LocationManager& manager) { manager.deliverFailure(error); });
 }
 
 void LocationServices::setPlacemarks(std::vector<Placemark> placemarks) {
@@ -188,22 +178,22 @@ void LocationServices::attach(const std::shared_ptr<LocationManager>& manager) {
   managers_.push_back(manager);
 }
 
-std::vector<std::shared_ptr<LocationManager>> LocationServices::liveManagers() {
-  std::lock_guard lock(mutex_);
-  std::vector<std::shared_ptr<LocationManager>> live;
-  std::erase_if(managers_, [](const auto& m) { return m.expired(); });
-  for (auto& m : managers_) {
-    if (auto manager = m.lock()) live.push_back(std::move(manager));
+void LocationServices::tellManagers(std::function<void(LocationManager&)> call) {
+  std::vector<std::weak_ptr<LocationManager>> managers;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(managers_, [](const auto& m) { return m.expired(); });
+    managers = managers_;
   }
-  return live;
+  for (auto& weak : managers) {
+    RunLoop::main().post([weak, call] {
+      if (auto manager = weak.lock()) call(*manager);
+    });
+  }
 }
 
 void LocationServices::rearmManagers() {
-  for (auto& manager : liveManagers()) {
-    RunLoop::main().post([weak = std::weak_ptr(manager)] {
-      if (auto self = weak.lock()) self->scheduleFirstReport();
-    });
-  }
+  tellManagers([](LocationManager& manager) { manager.scheduleFirstReport(); });
 }
 
 }  // namespace platform

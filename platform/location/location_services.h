@@ -5,6 +5,7 @@
 // fix half a second after a manager starts, and the geocoder names that place.
 //
 // Setters may be called from any thread; the managers hear of changes on the main run loop.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,8 +71,9 @@ class LocationServices {
   void attach(const std::shared_ptr<LocationManager>& manager);
   // The user's answer to a request, given on the main run loop.
   void answerAuthorizationRequest();
-  std::vector<std::shared_ptr<LocationManager>> liveManagers();
-  // Tells every live manager on the main run loop to report what it still owes.
+  // Calls `call` on every live manager, each on the main run loop.
+  void tellManagers(std::function<void(LocationManager&)> call);
+  // Tells every live manager to report what it still owes.
   void rearmManagers();
 
   mutable std::mutex mutex_;

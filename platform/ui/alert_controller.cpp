@@ -18,7 +18,6 @@ class AlertView : public View {
     auto* alert = dynamic_cast<AlertController*>(viewController());
     if (!alert) return;
     removeAllSubviews();
-    buttons_.clear();
     const auto bounds = this->bounds();
     double y = bounds.height / 3;
     auto addLabel = [&](const std::string& text, const Font& font) {
@@ -47,7 +46,6 @@ class AlertView : public View {
         if (auto c = std::dynamic_pointer_cast<AlertController>(weak.lock())) c->tapActionAt(i);
       });
       y += 44;
-      buttons_.push_back(button);
       addSubview(button);
     }
   }
@@ -76,9 +74,6 @@ class AlertView : public View {
     out.text(sheet || buttons.empty() ? "+--" : "+-- " + buttons);
   }
   bool describesSubviews() const override { return false; }
-
- private:
-  std::vector<std::shared_ptr<Button>> buttons_;
 };
 
 }  // namespace

@@ -36,23 +36,41 @@ class EditableText {
   std::optional<TextRange> marked_;
 };
 
-// What the typing verbs need of a field or a text view.
+// A person's editing of a field or a text view, over its EditableText: what the typing verbs
+// use. Each change a person makes is first offered to the owner (allowsChange, its delegate) and,
+// once made, announced (announceChange).
 class TextInput {
  public:
   virtual ~TextInput() = default;
-  virtual const std::string& inputText() const = 0;
+  const std::string& inputText() const { return editor_.text(); }
   // Types `text` at the caret, one character at a time, as a person would ("\n" is the
   // return key). Characters the input refuses are dropped.
-  virtual void typeText(const std::string& text) = 0;
-  virtual void deleteBackward() = 0;
+  void typeText(const std::string& text);
+  void deleteBackward();
   // Pastes `text` as one change; false when pasting is refused.
-  virtual bool paste(const std::string& text) = 0;
+  virtual bool paste(const std::string& text);
   // An input method's composing text, and its commitment as `text`.
-  virtual void setMarkedText(const std::string& text) = 0;
-  virtual void commitMarkedText(const std::string& text) = 0;
-  virtual bool hasMarkedText() const = 0;
+  void setMarkedText(const std::string& text);
+  void commitMarkedText(const std::string& text);
+  bool hasMarkedText() const { return editor_.markedRange().has_value(); }
+  const std::optional<TextRange>& markedTextRange() const { return editor_.markedRange(); }
+  TextRange selectedRange() const { return editor_.selection(); }
+  // Clamped to the text.
+  void setSelectedRange(TextRange r) { editor_.setSelection(r); }
   // The name a person sees the input by: placeholder, then accessibility label.
   virtual std::string inputName() const = 0;
+
+ protected:
+  // Whether the characters in `range` may become `replacement`.
+  virtual bool allowsChange(TextRange range, const std::string& replacement) = 0;
+  virtual void announceChange() = 0;
+  // The return key; true when the input acts on it instead of taking a line break.
+  virtual bool handleReturnKey() { return false; }
+
+  EditableText editor_;
+
+ private:
+  bool userReplace(TextRange range, const std::string& text);
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #include "platform/ui/text_field.h"
 
+#include "platform/foundation/utf8.h"
 #include "platform/ui/render/screen_text.h"
 #include "platform/ui/ui_notifications.h"
-#include "platform/ui/utf8_chars.h"
 
 namespace platform {
 
@@ -61,12 +61,9 @@ void TextField::didResignFirstResponder() {
   sendActionsForControlEvents(ControlEvent::editingDidEnd);
 }
 
-bool TextField::userReplace(TextRange range, const std::string& text) {
-  auto keep = shared();
-  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, text)) return false;
-  editor_.replace(range, text);
-  announceChange();
-  return true;
+bool TextField::allowsChange(TextRange range, const std::string& replacement) {
+  auto d = delegate();
+  return !d || d->shouldChangeCharactersInRange(*this, range, replacement);
 }
 
 void TextField::announceChange() {
@@ -74,45 +71,15 @@ void TextField::announceChange() {
   sendActionsForControlEvents(ControlEvent::editingChanged);
 }
 
-void TextField::typeText(const std::string& text) {
-  auto keep = shared();
-  for (const auto& c : utf8::characters(text)) {
-    if (c == "\n") {
-      auto d = delegate();
-      if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(ControlEvent::editingDidEndOnExit);
-      continue;
-    }
-    editor_.setMarkedRange(std::nullopt);
-    userReplace(editor_.selection(), c);
-  }
-}
-
-void TextField::deleteBackward() {
-  const auto range = editor_.deletionRange();
-  if (range.length == 0) return;
-  userReplace(range, {});
+bool TextField::handleReturnKey() {
+  auto d = delegate();
+  if (!d || d->textFieldShouldReturn(*this)) sendActionsForControlEvents(ControlEvent::editingDidEndOnExit);
+  return true;
 }
 
 bool TextField::paste(const std::string& text) {
   if (!canPerformAction("paste:")) return false;
-  return userReplace(editor_.replacementRange(), text);
-}
-
-void TextField::setMarkedText(const std::string& text) {
-  const auto range = editor_.replacementRange();
-  editor_.replace(range, text);
-  editor_.setMarkedRange(TextRange{range.location, utf8::length(text)});
-  announceChange();
-}
-
-void TextField::commitMarkedText(const std::string& text) {
-  const auto range = editor_.replacementRange();
-  editor_.setMarkedRange(std::nullopt);
-  if (!userReplace(range, text)) {
-    // Refused: the composing text goes, as the input method leaves nothing behind.
-    editor_.replace(range, {});
-    announceChange();
-  }
+  return TextInput::paste(text);
 }
 
 bool TextField::clearByUser() {

@@ -74,9 +74,6 @@ class TextField : public Control, public TextInput {
   void setInputAccessoryView(std::shared_ptr<View> v) { accessory_ = std::move(v); }
 
   bool isEditing() const { return editing_; }
-  TextRange selectedRange() const { return editor_.selection(); }
-  void setSelectedRange(TextRange r) { editor_.setSelection(r); }
-  const std::optional<TextRange>& markedTextRange() const { return editor_.markedRange(); }
 
   // Where the text and the edited text lie inside the bounds.
   virtual Rect textRectForBounds(Rect bounds) const { return bounds; }
@@ -90,14 +87,8 @@ class TextField : public Control, public TextInput {
   bool resignFirstResponder() override;
   bool showsKeyboard() const override { return true; }
 
-  // A person's editing (TextInput).
-  const std::string& inputText() const override { return text(); }
-  void typeText(const std::string& text) override;
-  void deleteBackward() override;
+  // A person's editing (TextInput); pasting only while "paste:" is offered.
   bool paste(const std::string& text) override;
-  void setMarkedText(const std::string& text) override;
-  void commitMarkedText(const std::string& text) override;
-  bool hasMarkedText() const override { return editor_.markedRange().has_value(); }
   std::string inputName() const override;
   // The clear button.
   bool clearByUser();
@@ -108,12 +99,12 @@ class TextField : public Control, public TextInput {
  protected:
   void didBecomeFirstResponder() override;
   void didResignFirstResponder() override;
-  // Replaces `range` as the user would: asks the delegate, then announces the change.
-  bool userReplace(TextRange range, const std::string& text);
-  void announceChange();
+  bool allowsChange(TextRange range, const std::string& replacement) override;
+  void announceChange() override;
+  // Asks the delegate, then ends editing on exit; never a line break.
+  bool handleReturnKey() override;
 
  private:
-  EditableText editor_;
   std::string placeholder_;
   bool secure_ = false;
   KeyboardType keyboardType_ = KeyboardType::defaultType;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/utf8_chars.h"
+#include "platform/foundation/utf8.h"
 
 namespace platform::text {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "platform/ui/render/screen_text.h"
 #include "platform/ui/ui_notifications.h"
-#include "platform/ui/utf8_chars.h"
 
 namespace platform {
 
@@ -38,48 +37,14 @@ void TextView::didResignFirstResponder() {
   postViewNotification(kTextViewTextDidEndEditing, *this);
 }
 
-bool TextView::userReplace(TextRange range, const std::string& text) {
-  auto keep = shared();
-  if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, text)) return false;
-  editor_.replace(range, text);
-  announceChange();
-  return true;
+bool TextView::allowsChange(TextRange range, const std::string& replacement) {
+  auto d = delegate();
+  return !d || d->shouldChangeTextInRange(*this, range, replacement);
 }
 
 void TextView::announceChange() {
   if (auto d = delegate()) d->textViewDidChange(*this);
   postViewNotification(kTextViewTextDidChange, *this);
-}
-
-void TextView::typeText(const std::string& text) {
-  auto keep = shared();
-  for (const auto& c : utf8::characters(text)) {
-    editor_.setMarkedRange(std::nullopt);
-    userReplace(editor_.selection(), c);
-  }
-}
-
-void TextView::deleteBackward() {
-  const auto range = editor_.deletionRange();
-  if (range.length > 0) userReplace(range, {});
-}
-
-bool TextView::paste(const std::string& text) { return userReplace(editor_.replacementRange(), text); }
-
-void TextView::setMarkedText(const std::string& text) {
-  const auto range = editor_.replacementRange();
-  editor_.replace(range, text);
-  editor_.setMarkedRange(TextRange{range.location, utf8::length(text)});
-  announceChange();
-}
-
-void TextView::commitMarkedText(const std::string& text) {
-  const auto range = editor_.replacementRange();
-  editor_.setMarkedRange(std::nullopt);
-  if (!userReplace(range, text)) {
-    editor_.replace(range, {});
-    announceChange();
-  }
 }
 
 std::string TextView::inputName() const {

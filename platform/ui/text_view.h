@@ -49,21 +49,12 @@ class TextView : public ScrollView, public TextInput {
   void setInputView(std::shared_ptr<View> v) { inputView_ = std::move(v); }
   std::shared_ptr<View> inputAccessoryView() const override { return accessory_; }
   void setInputAccessoryView(std::shared_ptr<View> v) { accessory_ = std::move(v); }
-  TextRange selectedRange() const { return editor_.selection(); }
-  void setSelectedRange(TextRange r) { editor_.setSelection(r); }
 
   bool canBecomeFirstResponder() const override { return editable_; }
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   bool showsKeyboard() const override { return true; }
 
-  const std::string& inputText() const override { return text(); }
-  void typeText(const std::string& text) override;
-  void deleteBackward() override;
-  bool paste(const std::string& text) override;
-  void setMarkedText(const std::string& text) override;
-  void commitMarkedText(const std::string& text) override;
-  bool hasMarkedText() const override { return editor_.markedRange().has_value(); }
   std::string inputName() const override;
 
   void describe(ScreenText& out) const override;
@@ -71,11 +62,10 @@ class TextView : public ScrollView, public TextInput {
  protected:
   void didBecomeFirstResponder() override;
   void didResignFirstResponder() override;
-  bool userReplace(TextRange range, const std::string& text);
-  void announceChange();
+  bool allowsChange(TextRange range, const std::string& replacement) override;
+  void announceChange() override;
 
  private:
-  EditableText editor_;
   Font font_ = Font::system(12);
   std::optional<Color> textColor_ = Color::black();
   bool editable_ = true;

@@ -12,7 +12,6 @@ namespace sim {
 namespace {
 
 constexpr const char* kProtocolVersion = "3.7";
-constexpr const char* kKeyExchangeNeededText = "安全会话已失效，请重试";
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/value.h"
 
@@ -35,6 +36,20 @@ struct MerchantLimits {
   int64_t monthTraffic = 0;
 };
 
+struct MerchantNotice {
+  std::string noticeId;
+  std::string title;
+  std::string content;
+  std::string time;         // "yyyyMMddHHmmss"
+  std::string status = "1";
+};
+
+// A notice with the list time of its latest change (see merchant_notices.h).
+struct StampedNotice {
+  MerchantNotice notice;
+  std::string stamp;
+};
+
 struct Merchant {
   std::string account;   // login name; the merchant's key in the store
   std::string password;
@@ -62,8 +77,8 @@ struct Merchant {
   MerchantLimits limits;
   std::array<MerchantPhoto, 5> photos;
 
-  // Room for what later actions keep per merchant (bound readers, notices, payments).
-  platform::Value extras = platform::Value::object();
+  std::vector<StampedNotice> notices;  // in stamp order
+  std::string lastNoticeStamp;        // the latest stamp ever given, "" before the first
 };
 
 // The demo merchant: "demo01" / "demo1234", approved, with a settlement card and photos.

@@ -7,9 +7,6 @@
 namespace sim {
 namespace {
 
-constexpr const char* kNotices = "notices";
-constexpr const char* kLastStamp = "noticeStamp";
-
 std::string format(std::time_t seconds) {
   std::tm parts{};
   gmtime_r(&seconds, &parts);
@@ -31,16 +28,10 @@ std::time_t parse(const std::string& text) {
 
 std::string nextStamp(Merchant& merchant, platform::Clock::time_point now) {
   std::string stamp = format(std::chrono::system_clock::to_time_t(now));
-  const std::string last = merchant.extras.value(kLastStamp, std::string());
+  const std::string& last = merchant.lastNoticeStamp;
   if (isListTime(last) && stamp <= last) stamp = format(parse(last) + 1);
-  merchant.extras[kLastStamp] = stamp;
+  merchant.lastNoticeStamp = stamp;
   return stamp;
-}
-
-platform::Value& noticeArray(Merchant& merchant) {
-  auto& notices = merchant.extras[kNotices];
-  if (!notices.is_array()) notices = platform::Value::array();
-  return notices;
 }
 
 }  // namespace
@@ -51,39 +42,26 @@ bool isListTime(const std::string& text) {
 }
 
 void putNotice(Merchant& merchant, const MerchantNotice& notice, platform::Clock::time_point now) {
-  platform::Value record = {{"noticeId", notice.noticeId}, {"title", notice.title},   {"time", notice.time},
-                            {"content", notice.content},   {"status", notice.status}, {"stamp", nextStamp(merchant, now)}};
-  auto& notices = noticeArray(merchant);
-  auto same = std::find_if(notices.begin(), notices.end(),
-                           [&](const platform::Value& n) { return n.value("noticeId", "") == notice.noticeId; });
-  if (same != notices.end()) notices.erase(same);
-  notices.push_back(std::move(record));  // kept in stamp order
+  std::erase_if(merchant.notices, [&](const StampedNotice& n) { return n.notice.noticeId == notice.noticeId; });
+  merchant.notices.push_back({notice, nextStamp(merchant, now)});  // kept in stamp order
 }
 
 std::vector<MerchantNotice> noticesOf(const Merchant& merchant) {
   std::vector<MerchantNotice> result;
-  auto it = merchant.extras.find(kNotices);
-  if (it == merchant.extras.end() || !it->is_array()) return result;
-  for (const auto& n : *it) {
-    result.push_back({n.value("noticeId", ""), n.value("title", ""), n.value("content", ""), n.value("time", ""),
-                      n.value("status", "")});
-  }
+  for (const auto& n : merchant.notices) result.push_back(n.notice);
   return result;
 }
 
 NoticeListing noticesChangedAfter(const Merchant& merchant, const std::string& after) {
   NoticeListing listing;
   listing.lastUpdateTime = after;
-  auto it = merchant.extras.find(kNotices);
-  if (it == merchant.extras.end() || !it->is_array()) return listing;
-  for (const auto& n : *it) {
-    const std::string stamp = n.value("stamp", "");
+  for (const auto& [notice, stamp] : merchant.notices) {
     if (!after.empty() && stamp <= after) continue;
-    listing.list.push_back({{"noticeId", n.value("noticeId", "")},
-                            {"title", n.value("title", "")},
-                            {"time", n.value("time", "")},
-                            {"content", n.value("content", "")},
-                            {"status", n.value("status", "")}});
+    listing.list.push_back({{"noticeId", notice.noticeId},
+                            {"title", notice.title},
+                            {"time", notice.time},
+                            {"content", notice.content},
+                            {"status", notice.status}});
     listing.lastUpdateTime = std::max(listing.lastUpdateTime, stamp);
   }
   return listing;

@@ -12,14 +12,6 @@
 
 namespace sim {
 
-struct MerchantNotice {
-  std::string noticeId;
-  std::string title;
-  std::string content;
-  std::string time;         // "yyyyMMddHHmmss"
-  std::string status = "1";
-};
-
 // Adds the notice, or replaces the one with the same id; either way it gets a new stamp, so
 // the next poll sends it again.
 void putNotice(Merchant& merchant, const MerchantNotice& notice, platform::Clock::time_point now);

@@ -4,6 +4,7 @@
 
 #include "platform/crypto/crypto.h"
 #include "platform/crypto/hex.h"
+#include "platform/foundation/utf8.h"
 
 namespace sim {
 namespace {
@@ -71,44 +72,9 @@ std::optional<std::string> decryptField(const platform::Bytes& sessionKey, std::
                                               Padding::pkcs7);
   if (!plain) return std::nullopt;
   std::string text(plain->begin(), plain->end());
-  if (!isValidUtf8(text)) return std::nullopt;
+  if (!platform::utf8::isWellFormed(text)) return std::nullopt;
   return text;
 }
 
-bool isValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length;
-    uint32_t point;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      point = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      point = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = (point << 6) | (next & 0x3F);
-    }
-    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 }  // namespace sim

@@ -34,6 +34,4 @@ std::string encryptField(const platform::Bytes& sessionKey, std::string_view tex
 // nullopt for bad hex, a cipher failure or bytes that are not UTF-8.
 std::optional<std::string> decryptField(const platform::Bytes& sessionKey, std::string_view hex);
 
-bool isValidUtf8(std::string_view text);
-
 }  // namespace sim

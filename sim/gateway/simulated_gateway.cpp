@@ -4,17 +4,12 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "sim/gateway/actions/builtin_actions.h"
 #include "sim/gateway/embedded_keys.h"
 #include "sim/gateway/gateway_core.h"
 #include "sim/gateway/tls_listener.h"
 
 namespace sim {
-namespace {
-
-constexpr const char* kLoginExpiredMessage = "登录已失效，请重新登录";
-constexpr const char* kKeyExchangeMessage = "安全会话已失效，请重试";
-
-}  // namespace
 
 struct SimulatedGateway::Impl {
   explicit Impl(Options opts)
@@ -191,12 +186,12 @@ size_t SimulatedGateway::sessionCount() const {
 }
 
 void SimulatedGateway::injectLoginExpired(bool withMessage, FaultScope scope) {
-  injectErrorCode("99", withMessage ? std::optional<std::string>(kLoginExpiredMessage) : std::nullopt,
+  injectErrorCode("99", withMessage ? std::optional<std::string>(kLoginExpiredText) : std::nullopt,
                   std::move(scope));
 }
 
 void SimulatedGateway::injectKeyExchangeNeeded(bool withMessage, FaultScope scope) {
-  injectErrorCode("S131", withMessage ? std::optional<std::string>(kKeyExchangeMessage) : std::nullopt,
+  injectErrorCode("S131", withMessage ? std::optional<std::string>(kKeyExchangeNeededText) : std::nullopt,
                   std::move(scope));
 }
 

@@ -23,8 +23,6 @@ void postSearchFailure(const platform::Error& error) {
   platform::NotificationCenter::defaultCenter().post(kLocationSearchFaild, error);
 }
 
-double systemVersion() { return std::strtod(platform::Device::systemVersion().c_str(), nullptr); }
-
 platform::Clock::duration timerDelay(double seconds) {
   if (std::isnan(seconds) || seconds < 0) return platform::Clock::duration::zero();
   return platform::seconds(std::min(seconds, kLongestTimeout));
@@ -66,7 +64,7 @@ bool ApplicationData::startUpdateLocation() {
   if (locationSearching_) return false;
   locationSearching_ = true;
   auto manager = locationManager();
-  if (systemVersion() >= 8.0) manager->requestAlwaysAuthorization();
+  if (platform::Device::systemVersionNumber() >= 8.0) manager->requestAlwaysAuthorization();
   manager->startUpdatingLocation();
   return true;
 }

@@ -13,7 +13,7 @@ constexpr const char* kTouchIdConfigDefault = "touchIdConfig";
 
 std::optional<std::string> ApplicationData::getTouchIdConfig() {
   if (auto config = userDefaultsObjForKey(kTouchIdConfigDefault)) return config;
-  if (std::strtod(platform::Device::systemVersion().c_str(), nullptr) <= 8.0) return std::nullopt;
+  if (platform::Device::systemVersionNumber() <= 8.0) return std::nullopt;
   std::string config = platform::LocalAuthentication::canEvaluateBiometricsPolicy() ? "def" : "unsuport";
   setUserDefaultsObj(platform::Value(config), kTouchIdConfigDefault);
   return config;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/core/util/reply_text.h"
 #include "platform/foundation/clock.h"
 #include "platform/location/location.h"
 #include "platform/location/placemark.h"
@@ -19,12 +20,6 @@ std::string formatPair(const char* format, double a, double b) {
   return text;
 }
 
-// The text under `key` of a dictionary from outside; empty when absent or not a text.
-std::string textOf(const platform::Value& dictionary, const char* key) {
-  auto it = dictionary.find(key);
-  return it != dictionary.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 VLLocationInfo::VLLocationInfo(const platform::Location& location,
@@ -32,13 +27,13 @@ VLLocationInfo::VLLocationInfo(const platform::Location& location,
     : lat(location.coordinate.latitude), lng(location.coordinate.longitude) {
   if (!placeMarker || !placeMarker->addressDictionary.is_object()) return;
   const auto& dictionary = placeMarker->addressDictionary;
-  state = textOf(dictionary, "State");
+  state = reply::text(dictionary, "State").value_or("");
   city = placeMarker->locality.value_or("");
   if (auto lines = dictionary.find("FormattedAddressLines"); lines != dictionary.end() &&
       lines->is_array() && !lines->empty() && lines->front().is_string()) {
     address = lines->front().get<std::string>();
   }
-  subLocality = textOf(dictionary, "SubLocality");
+  subLocality = reply::text(dictionary, "SubLocality").value_or("");
   updateTime = platform::Clock::now();
 }
 
@@ -69,7 +64,7 @@ std::optional<VLLocationInfo> VLLocationInfo::unarchive(const platform::Value& a
   if (!a.is_object()) return std::nullopt;
   VLLocationInfo info;
   auto text = [&](const char* key, std::string& out) {
-    if (auto it = a.find(key); it != a.end() && it->is_string()) out = it->get<std::string>();
+    if (auto value = reply::text(a, key)) out = std::move(*value);
   };
   if (auto it = a.find("lat"); it != a.end() && it->is_number()) info.lat = it->get<double>();
   if (auto it = a.find("lng"); it != a.end() && it->is_number()) info.lng = it->get<double>();

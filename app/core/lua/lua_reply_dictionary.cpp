@@ -4,13 +4,9 @@
 #include <tuple>
 
 #include "app/core/lua/lua_tree.h"
-#include "app/core/util/utf8_text.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
-
-bool isUtf8(const std::string& text) {
-  return util::utf8::isWellFormed(text);
-}
 
 // printf's "%.0f": rounded to a whole number (half to even), no decimals, "-0" kept.
 platform::Value wholeNumberText(double number) {
@@ -29,7 +25,7 @@ bool fill(const LuaTreeNode& node, platform::Value& slot) {
       slot = wholeNumberText(node.number);
       return true;
     case LuaTreeKind::String:
-      if (!isUtf8(node.string)) return false;
+      if (!platform::utf8::isWellFormed(node.string)) return false;
       slot = node.string;
       return true;
     case LuaTreeKind::Table:
@@ -58,14 +54,14 @@ void vlData2Dic(const LuaTreeNode* node, platform::Value& result) {
   if (entries.empty()) {
     entries.reserve(node->table->named.size());
     for (const LuaTreeNamedEntry& entry : node->table->named) {
-      if (!entry.value || !isUtf8(entry.key)) continue;
+      if (!entry.value || !platform::utf8::isWellFormed(entry.key)) continue;
       entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(entry.key), std::forward_as_tuple());
       if (!fill(*entry.value, entries.back().second)) entries.pop_back();
     }
     return;
   }
   for (const LuaTreeNamedEntry& entry : node->table->named) {
-    if (!entry.value || !isUtf8(entry.key)) continue;
+    if (!entry.value || !platform::utf8::isWellFormed(entry.key)) continue;
     platform::Value value;
     if (fill(*entry.value, value)) result[entry.key] = std::move(value);
   }

@@ -5,6 +5,7 @@
 
 #include "app/core/modules/module_connector_classes.h"
 #include "app/core/util/log_manager.h"
+#include "app/core/util/reply_text.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/storyboard.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -15,11 +16,7 @@ VL_REGISTER_MODULE_CONNECTOR(DynamicModuleConnector);
 
 namespace {
 
-std::string textAt(const platform::Value& dict, const char* key) {
-  if (!dict.is_object()) return {};
-  auto it = dict.find(key);
-  return it != dict.end() && it->is_string() ? it->get<std::string>() : std::string{};
-}
+std::string textAt(const platform::Value& dict, const char* key) { return reply::text(dict, key).value_or(""); }
 
 }  // namespace
 

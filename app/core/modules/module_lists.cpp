@@ -4,6 +4,7 @@
 
 #include "app/core/modules/dynamic_module_connector.h"
 #include "app/core/util/log_manager.h"
+#include "app/core/util/reply_text.h"
 #include "platform/foundation/bundle.h"
 
 namespace {
@@ -37,12 +38,6 @@ const platform::Value& loadedConfig() {
 std::string withoutPOS(std::string code) {
   for (auto at = code.find("POS"); at != std::string::npos; at = code.find("POS", at)) code.erase(at, 3);
   return code;
-}
-
-const platform::Value* textField(const platform::Value& dict, const char* key) {
-  if (!dict.is_object()) return nullptr;
-  auto it = dict.find(key);
-  return it != dict.end() && it->is_string() ? &*it : nullptr;
 }
 
 // The page list: the edition and channel entry, else the edition entry without "POS", and when
@@ -82,8 +77,8 @@ platform::Value DynamicModuleConnector::modulesFrom(const std::string& listKey, 
     if (!id.is_string()) continue;
     const std::string itemId = id.get<std::string>();
     auto item = pool.find(itemId);
-    const platform::Value* title = item != pool.end() ? textField(*item, "title") : nullptr;
-    const platform::Value* icon = item != pool.end() ? textField(*item, "iconUrl") : nullptr;
+    const auto title = item != pool.end() ? reply::text(*item, "title") : std::nullopt;
+    const auto icon = item != pool.end() ? reply::text(*item, "iconUrl") : std::nullopt;
     // A tile without title and icon would show nothing to tap: such an id is left off the page.
     if (!title || !icon) {
       VLLog("module %s has no title or icon in the pool; left off the page", itemId.c_str());

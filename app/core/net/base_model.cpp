@@ -1,7 +1,5 @@
 #include "app/core/net/base_model.h"
 
-#include <cstdlib>
-
 #include "app/core/app/application_data.h"
 #include "app/core/app/golable_attribute.h"
 #include "app/core/net/http_service_imp.h"
@@ -20,21 +18,6 @@ platform::Value failureDictionary(const ServiceError& error) {
 }
 
 }  // namespace
-
-namespace reply {
-
-std::optional<std::string> text(const platform::Value& dict, const std::string& key) {
-  if (!dict.is_object()) return std::nullopt;
-  auto it = dict.find(key);
-  if (it == dict.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-long long leadingInteger(const std::string& text) {
-  return std::strtoll(text.c_str(), nullptr, 10);
-}
-
-}  // namespace reply
 
 BaseModel::BaseModel() = default;
 BaseModel::~BaseModel() = default;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/core/net/http_service.h"
+#include "app/core/util/reply_text.h"
 #include "platform/foundation/value.h"
 
 class ApplicationData;
@@ -78,11 +79,3 @@ class BaseModel : public HttpServiceDelegate, public std::enable_shared_from_thi
   std::optional<std::string> errorCode_;
   std::optional<std::string> errorMessage_;
 };
-
-// Reply-text helpers shared by the models.
-namespace reply {
-// The value under `key` as text (texts as they are), or nullopt when absent or not text.
-std::optional<std::string> text(const platform::Value& dict, const std::string& key);
-// The leading integer of a text, as the platform's integer reading gives it (0 when none).
-long long leadingInteger(const std::string& text);
-}  // namespace reply

@@ -5,6 +5,7 @@
 
 #include "app/core/notices/sqlite_database.h"
 #include "app/core/util/log_manager.h"
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/sandbox.h"
 
 namespace {
@@ -45,8 +46,7 @@ bool rebuild(SqliteDatabase& db) {
   const auto& path = db.path();
   std::error_code error;
   std::filesystem::remove(sidePath(path, "-journal"), error);
-  std::filesystem::rename(path, sidePath(path, ".damaged"), error);
-  if (error) std::filesystem::remove(path, error);
+  if (!platform::setAsideDamagedFile(path)) std::filesystem::remove(path, error);
   VLLog("notice database damaged (%s); moved aside and rebuilt empty", reason.c_str());
   return db.open() && db.execute(kCreateTable);
 }
@@ -105,14 +105,11 @@ bool SqlKit::withDatabase(const std::function<bool(SqliteDatabase&)>& work) {
 
 void SqlKit::create_table() {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto db = sharedDatabase();
-  if (!openStore(*db)) return;
-  if (ensureTable(*db)) {
+  if (withDatabase([](SqliteDatabase&) { return true; })) {
     VLLog("succ to creating db table");
   } else {
     VLLog("error when creating db table");
   }
-  db->close();
 }
 
 std::vector<NoticeItem> SqlKit::queryNoticeListByAccount(const std::string& account) {

@@ -1,8 +1,8 @@
 #include "app/core/security/vl_des_util.h"
 
-#include "app/core/util/utf8_text.h"
 #include "platform/crypto/crypto.h"
 #include "platform/crypto/hex.h"
+#include "platform/foundation/utf8.h"
 
 namespace crypto = platform::crypto;
 
@@ -42,7 +42,7 @@ std::optional<std::string> VLDesUtil::desDecrypt(std::string_view hexText,
   auto cipher = platform::hexDecode(hexText);
   if (!cipher) return std::nullopt;
   auto plain = desCryptWithKey(key, *cipher, false);
-  if (!plain || !util::utf8::isWellFormed(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()))) return std::nullopt;
+  if (!plain || !platform::utf8::isWellFormed(std::string_view(reinterpret_cast<const char*>(plain->data()), plain->size()))) return std::nullopt;
   return std::string(plain->begin(), plain->end());
 }
 

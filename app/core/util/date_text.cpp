@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "app/core/util/utility.h"
+
 namespace util::date_text {
 
 namespace {
@@ -10,11 +12,9 @@ struct Fields {
   int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 int daysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
+  return month == 2 && Utility::isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 size_t runLength(std::string_view pattern, size_t at) {

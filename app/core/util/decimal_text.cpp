@@ -18,6 +18,19 @@ void appendDigit(Decimal& value, char digit) {
   value.digits += digit;
 }
 
+// A "." at `i` and the digits after it, appended to the value's digits; `i` moves past them.
+// Answers whether a digit was read.
+bool readFraction(std::string_view text, size_t& i, Decimal& value) {
+  if (i >= text.size() || text[i] != '.') return false;
+  bool sawDigit = false;
+  for (++i; i < text.size() && isDigit(text[i]); ++i) {
+    appendDigit(value, text[i]);
+    --value.exponent;
+    sawDigit = true;
+  }
+  return sawDigit;
+}
+
 // Drops trailing zeros of the digits into the exponent so that equal values look alike.
 void normalize(Decimal& value) {
   while (!value.digits.empty() && value.digits.back() == '0') {
@@ -54,14 +67,7 @@ Decimal readLeading(std::string_view text) {
     appendDigit(value, text[i]);
     sawDigit = true;
   }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-      appendDigit(value, text[i]);
-      --value.exponent;
-      sawDigit = true;
-    }
-  }
+  if (readFraction(text, i, value)) sawDigit = true;
   if (!sawDigit) return {};
 
   // An exponent counts only when at least one digit follows the marker and its sign.
@@ -104,14 +110,7 @@ std::optional<Decimal> readWhole(std::string_view text, bool allowGrouping) {
   }
   if (grouped && groupDigits != 3) return std::nullopt;
   bool sawDigit = i > wholeStart;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-      appendDigit(value, text[i]);
-      --value.exponent;
-      sawDigit = true;
-    }
-  }
+  if (readFraction(text, i, value)) sawDigit = true;
   if (!sawDigit || i != text.size()) return std::nullopt;
   normalize(value);
   return value;
@@ -145,6 +144,11 @@ std::string fromHundredths(const std::string& hundredths, bool negative, bool gr
       whole.insert(static_cast<size_t>(pos), 1, ',');
   }
   return (negative ? "-" : "") + whole + "." + digits.substr(digits.size() - 2);
+}
+
+std::string twoDecimals(const Decimal& value, int64_t shift, bool grouped) {
+  const std::string hundredths = roundToInteger(value, shift);
+  return fromHundredths(hundredths, value.negative && hundredths != "0", grouped);
 }
 
 }  // namespace util::decimal_text

@@ -35,4 +35,9 @@ std::string roundToInteger(const Decimal& value, int64_t shift);
 // and, when `grouped`, "," between thousands of the whole part.
 std::string fromHundredths(const std::string& hundredths, bool negative, bool grouped);
 
+// The value times 10^shift, rounded to whole hundredths and written as fromHundredths does.
+// The minus shows only when the rounded amount is not zero, so a tiny negative fraction never
+// shows as "-0.00".
+std::string twoDecimals(const Decimal& value, int64_t shift, bool grouped);
+
 }  // namespace util::decimal_text

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "app/core/util/id_card_check.h"
-#include "app/core/util/utf8_text.h"
 #include "app/core/util/utility.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ void PersonIdentificationNumber::setChineseIdNumberAreaCode(AreaTable table) {
 
 std::optional<std::string> PersonIdentificationNumber::isValidateICCard(const std::string& number) {
   const std::string lowered = util::id_card_check::lowered(number);
-  if (util::utf8::length(lowered) != 18) return "身份证号码长度应该为18位";
-  const std::string body = util::utf8::substring(lowered, 0, 17);
+  if (platform::utf8::length(lowered) != 18) return "身份证号码长度应该为18位";
+  const std::string body = platform::utf8::substring(lowered, 0, 17);
   if (!util::id_card_check::allDigits(body)) return "身份证除最后一位外，都应为数字";
   return util::id_card_check::validateBody(body, chineseIdNumberAreaCode(), lowered);
 }

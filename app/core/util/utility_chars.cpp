@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/core/util/utf8_text.h"
 #include "app/core/util/utility.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ bool inClass(char32_t c, int type) {
 std::u32string_view trimmed(const std::u32string& chars) {
   size_t begin = 0;
   size_t end = chars.size();
-  while (begin < end && util::utf8::isWhitespaceOrNewline(chars[begin])) ++begin;
-  while (end > begin && util::utf8::isWhitespaceOrNewline(chars[end - 1])) --end;
+  while (begin < end && platform::utf8::isWhitespaceOrNewline(chars[begin])) ++begin;
+  while (end > begin && platform::utf8::isWhitespaceOrNewline(chars[end - 1])) --end;
   return std::u32string_view(chars).substr(begin, end - begin);
 }
 
@@ -38,7 +38,7 @@ size_t skipDigits(std::u32string_view text, size_t at) {
 }  // namespace
 
 bool Utility::checkChar(const std::string& text, int type) {
-  const std::u32string chars = util::utf8::decode(text);
+  const std::u32string chars = platform::utf8::decode(text);
   return std::all_of(chars.begin(), chars.end(), [type](char32_t c) { return inClass(c, type); });
 }
 
@@ -58,13 +58,13 @@ bool Utility::checkCharIsAlphaAndNum(const std::string& text) {
 }
 
 std::string Utility::convertString(const std::string& text, int type) {
-  std::u32string chars = util::utf8::decode(text);
+  std::u32string chars = platform::utf8::decode(text);
   std::erase_if(chars, [type](char32_t c) { return !inClass(c, type); });
-  return util::utf8::encode(chars);
+  return platform::utf8::encode(chars);
 }
 
 bool Utility::isPureInt(const std::string& text) {
-  const std::u32string chars = util::utf8::decode(text);
+  const std::u32string chars = platform::utf8::decode(text);
   const std::u32string_view number = trimmed(chars);
   const size_t digitsStart = skipSign(number, 0);
   const size_t end = skipDigits(number, digitsStart);
@@ -72,7 +72,7 @@ bool Utility::isPureInt(const std::string& text) {
 }
 
 bool Utility::isPureFloat(const std::string& text) {
-  const std::u32string chars = util::utf8::decode(text);
+  const std::u32string chars = platform::utf8::decode(text);
   const std::u32string_view number = trimmed(chars);
   size_t at = skipSign(number, 0);
   const size_t wholeStart = at;
@@ -99,7 +99,7 @@ bool Utility::containSpecialSymbolInString(const std::string& text) {
   static constexpr std::u32string_view kSymbols =
       U"`~!@#$%^&*()+=|{}':;,[].<>/?"
       U"！￥…（）—【】‘’“”；：。，、？";
-  const std::u32string chars = util::utf8::decode(text);
+  const std::u32string chars = platform::utf8::decode(text);
   return std::any_of(chars.begin(), chars.end(), [](char32_t c) {
     return kSymbols.find(c) != std::u32string_view::npos;
   });

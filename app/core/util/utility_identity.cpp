@@ -1,6 +1,6 @@
 #include "app/core/util/id_card_check.h"
-#include "app/core/util/utf8_text.h"
 #include "app/core/util/utility.h"
+#include "platform/foundation/utf8.h"
 
 std::map<std::string, std::string> Utility::GetAreaCode() {
   return {
@@ -20,14 +20,14 @@ std::optional<std::string> Utility::IDCardValidate(const std::string& number,
                                                    bool isInclude15Digit) {
   if (number.empty()) return "身份证号码无效";
   const std::string lowered = util::id_card_check::lowered(number);
-  const size_t length = util::utf8::length(lowered);
+  const size_t length = platform::utf8::length(lowered);
   if (isInclude15Digit && length != 15 && length != 18) return "身份证号码长度应该为15位或者18位";
   if (!isInclude15Digit && length != 18) return "身份证号码长度应该为18位";
 
   // A 15-character number is the old form: its two-digit birth year gets its century.
-  const std::string body = length == 18 ? util::utf8::substring(lowered, 0, 17)
-                                        : util::utf8::substring(lowered, 0, 6) + "19" +
-                                              util::utf8::substring(lowered, 6);
+  const std::string body = length == 18 ? platform::utf8::substring(lowered, 0, 17)
+                                        : platform::utf8::substring(lowered, 0, 6) + "19" +
+                                              platform::utf8::substring(lowered, 6);
   // Only digits: a sign or white space would read as an integer but is no identity number.
   if (!util::id_card_check::allDigits(body))
     return "身份证15位号码都应为数字；18位号码除最后一位外，都应为数字";
@@ -77,5 +77,5 @@ bool Utility::isLegalDate(const std::string& date) {
 }
 
 bool Utility::checkMobile(const std::string& mobile) {
-  return util::utf8::length(mobile) == 11 && mobile.starts_with('1') && isPureInt(mobile);
+  return platform::utf8::length(mobile) == 11 && mobile.starts_with('1') && isPureInt(mobile);
 }

@@ -1,18 +1,16 @@
 #include <charconv>
 
 #include "app/core/util/decimal_text.h"
-#include "app/core/util/utf8_text.h"
 #include "app/core/util/utility.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
 
 constexpr const char* kYuanSign = "￥";
 
-// Fen as yuan with two decimals. The minus shows only when the rounded amount is not zero,
-// so a tiny negative fraction of a fen never shows as "-0.00".
+// Fen as yuan with two decimals.
 std::string yuanFromFen(const util::decimal_text::Decimal& fen) {
-  const std::string cents = util::decimal_text::roundToInteger(fen, 0);
-  return util::decimal_text::fromHundredths(cents, fen.negative && cents != "0", false);
+  return util::decimal_text::twoDecimals(fen, 0, false);
 }
 
 util::decimal_text::Decimal fenFromValue(const platform::Value& value) {
@@ -55,22 +53,21 @@ std::string Utility::getFormatMoneyNoSymbol(const platform::Value& fen) {
 }
 
 std::optional<std::string> Utility::formatAmount2(const std::string& yuan) {
-  if (util::utf8::length(yuan) <= 3) return yuan;
+  if (platform::utf8::length(yuan) <= 3) return yuan;
   const auto value = util::decimal_text::readWhole(yuan, true);
   if (!value) return std::nullopt;
-  const std::string cents = util::decimal_text::roundToInteger(*value, 2);
-  return util::decimal_text::fromHundredths(cents, value->negative && cents != "0", true);
+  return util::decimal_text::twoDecimals(*value, 2, true);
 }
 
 bool Utility::treatLeft(std::string& amount, const std::string& input) {
-  const size_t length = util::utf8::length(input);
+  const size_t length = platform::utf8::length(input);
   if (length > 10) return false;
   amount += std::string(10 - length, '0') + input;
   return true;
 }
 
 bool Utility::treatRight(std::string& amount, const std::string& input) {
-  const size_t length = util::utf8::length(input);
+  const size_t length = platform::utf8::length(input);
   if (length > 2) return false;
   amount += input + std::string(2 - length, '0');
   return true;
@@ -80,7 +77,7 @@ std::optional<std::string> Utility::formatAmount(const std::string& yuan) {
   if (yuan.empty()) return std::nullopt;
   const size_t point = yuan.find('.');
   if (point == std::string::npos) {
-    const size_t length = util::utf8::length(yuan);
+    const size_t length = platform::utf8::length(yuan);
     // Thirteen or more digits of yuan do not fit the field; cutting them would send a
     // different amount.
     if (length > 12) return std::nullopt;

@@ -5,6 +5,8 @@
 #include "app/core/util/log_manager.h"
 #include "app/core/util/rect_fitting.h"
 #include "app/swiper/photo/capture_preview_view.h"
+#include "app/swiper/steps/swipe/swipe_indicate_view_controller.h"
+#include "app/swiper/steps/wizard_step_support.h"
 #include "app/widgets/base/vl_base_view_controller.h"
 #include "platform/camera/jpeg_codec.h"
 #include "platform/ui/button.h"
@@ -22,8 +24,6 @@ constexpr const char* kRetakeTitle = "重拍";
 constexpr const char* kConfirmTitle = "确定";
 constexpr const char* kShutterTitle = "拍照";
 constexpr const char* kCameraUnavailableText = "无法打开相机，请在设置中允许访问相机";
-constexpr const char* kWizardStoryboard = "SwiperWizard";
-constexpr const char* kSwipeIndicateScene = "swipeIndicate";
 
 // The storyboard scene.
 const bool kSceneRegistered = [] {
@@ -300,13 +300,13 @@ void BankCardCaptureController::continueWizards() {
   auto wizard = wizardController();
   if (!wizard) return;
   auto* host = dynamic_cast<SwipeWizardsStepHost*>(wizard.get());
-  const std::string storyboard = wizard->storyboardName().empty() ? kWizardStoryboard : wizard->storyboardName();
-  auto next = platform::Storyboard::instantiate(storyboard, kSwipeIndicateScene);
+  const std::string storyboard = wizard->storyboardName().empty() ? wizard_steps::kStoryboard : wizard->storyboardName();
+  auto next = platform::Storyboard::instantiate(storyboard, SwipeIndicateViewController::kSceneId);
   if (!next) {
-    VLLog("storyboard %s has no scene %s", storyboard.c_str(), kSwipeIndicateScene);
+    VLLog("storyboard %s has no scene %s", storyboard.c_str(), SwipeIndicateViewController::kSceneId);
     return;
   }
-  next->setValueForKey("swiperContext", std::any(host->swiperContext()));
+  next->setValueForKey(wizard_steps::kContextKey, std::any(host->swiperContext()));
   wizard->pushViewController(next, true);
 }
 

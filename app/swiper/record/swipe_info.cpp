@@ -2,16 +2,11 @@
 
 #include <array>
 
+#include "app/core/util/reply_text.h"
+
 namespace {
 
 constexpr const char* kTextType = "@\"NSString\"";
-
-SwipeInfo::Text textFromValue(const platform::Value& dict, const char* key) {
-  if (!dict.is_object()) return std::nullopt;
-  auto it = dict.find(key);
-  if (it == dict.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
 
 }  // namespace
 
@@ -102,13 +97,13 @@ void SwipeInfo::setPlainAmount(int64_t amount, int64_t transactionType) {
 }
 
 void SwipeInfo::mergeFromDictionary(const platform::Value& dict) {
-  plainAccount2_ = textFromValue(dict, "plainAccount2");
-  plainTerminalID_ = textFromValue(dict, "plainTerminalID");
-  plainCurrency_ = textFromValue(dict, "plainCurrency");
-  plainAmount_ = textFromValue(dict, "plainAmount");
-  merchantCountry_ = textFromValue(dict, "merchantCountry");
-  merchantName_ = textFromValue(dict, "merchantName");
-  sysProvide_ = textFromValue(dict, "sysProvide");
-  serviceInfo_ = textFromValue(dict, "serviceInfo");
-  plainOrderID_ = textFromValue(dict, "plainOrderID");
+  plainAccount2_ = reply::text(dict, "plainAccount2");
+  plainTerminalID_ = reply::text(dict, "plainTerminalID");
+  plainCurrency_ = reply::text(dict, "plainCurrency");
+  plainAmount_ = reply::text(dict, "plainAmount");
+  merchantCountry_ = reply::text(dict, "merchantCountry");
+  merchantName_ = reply::text(dict, "merchantName");
+  sysProvide_ = reply::text(dict, "sysProvide");
+  serviceInfo_ = reply::text(dict, "serviceInfo");
+  plainOrderID_ = reply::text(dict, "plainOrderID");
 }

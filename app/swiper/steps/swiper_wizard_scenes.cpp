@@ -29,7 +29,7 @@ void registerSwiperWizardScenes() {
   Storyboard::registerSegue(kStoryboard, VLSwipeSearchResultViewController::kSceneId,
                             VLSwipeSearchResultViewController::kSegueToConnecting, SwipeConnectingViewController::kSceneId);
   Storyboard::registerSegue(kStoryboard, SwipeConnectingViewController::kSceneId,
-                            SwipeConnectingViewController::kSegueToSwipe, "swipeIndicate");
+                            SwipeConnectingViewController::kSegueToSwipe, SwipeIndicateViewController::kSceneId);
   // Swipe prompt and card-application choice.
   Storyboard::registerScene(kStoryboard, SwipeIndicateViewController::kSceneId,
                             [] { return std::make_shared<SwipeIndicateViewController>(); });
@@ -41,9 +41,9 @@ void registerSwiperWizardScenes() {
                             [] { return std::make_shared<BluetoothPasswordInputViewController>(); });
   Storyboard::registerScene(kStoryboard, AfterPwdViewController::kSceneId,
                             [] { return std::make_shared<AfterPwdViewController>(); });
-  Storyboard::registerSegue(kStoryboard, "swipeIndicate", "toInputPinViewController",
+  Storyboard::registerSegue(kStoryboard, SwipeIndicateViewController::kSceneId, "toInputPinViewController",
                             PasswordInputPromptViewController::kSceneId);
-  Storyboard::registerSegue(kStoryboard, "swipeIndicate", "toIndicateInputPinOnSwiper",
+  Storyboard::registerSegue(kStoryboard, SwipeIndicateViewController::kSceneId, "toIndicateInputPinOnSwiper",
                             BluetoothPasswordInputViewController::kSceneId);
   Storyboard::registerSegue(kStoryboard, PasswordInputPromptViewController::kSceneId, "toLastStep",
                             AfterPwdViewController::kSceneId);

@@ -24,6 +24,10 @@ SwipeWizardsController* wizardOf(const platform::ViewController& screen);
 // Defines the key "swiperContext" (a std::shared_ptr<VLSwiperContext>) on the screen.
 void defineContextKey(platform::Object& screen, std::function<void(std::shared_ptr<VLSwiperContext>)> setter,
                       std::function<std::shared_ptr<VLSwiperContext>()> getter);
+// Makes `next` the session held in `held`; the screen (a VLSwiperContextDelegate) leaves the
+// delegates of the former session and joins those of `next`.
+void switchContext(platform::Object& screen, std::shared_ptr<VLSwiperContext>& held,
+                   std::shared_ptr<VLSwiperContext> next);
 // Gives the segue's destination the context, when it takes one.
 void handOnContext(platform::StoryboardSegue& segue, const std::shared_ptr<VLSwiperContext>& context);
 // The owner hears userDidCancelSwipeController: with the wizard, when there is one.

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <ctime>
 
+#include "app/core/util/hex_from_bytes.h"
+#include "app/core/util/utility.h"
 #include "app/swiper/record/card_app_obj.h"
 #include "platform/audio/audio_session.h"
 #include "platform/crypto/crypto.h"
@@ -12,8 +14,6 @@
 #include "platform/foundation/random.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void padZerosToBlock(platform::Bytes& bytes) {
   while (bytes.size() % 8 != 0) bytes.push_back(0);
@@ -61,12 +61,9 @@ constexpr std::array<AppClass, 7> kAppClasses = {{
 }  // namespace
 
 void swiperHexFromBytes(const uint8_t* bytes, int n, char* out) {
-  int i = 0;
-  for (; i < n; ++i) {
-    out[2 * i] = kHexDigits[bytes[i] >> 4];
-    out[2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-  }
-  out[n > 0 ? 2 * n : 0] = '\0';
+  // The shared routine leaves the buffer alone when there is nothing to write; here an empty
+  // input still gets its NUL.
+  if (utilityHexFromBytes(bytes, n, out) == 0) out[0] = '\0';
 }
 
 platform::Bytes VLSwiperUtil::genDynamicKey() {
@@ -93,12 +90,7 @@ std::string VLSwiperUtil::randomString(int64_t n) {
   return text;
 }
 
-std::string VLSwiperUtil::getNowDateTime() {
-  std::tm local = localNow();
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
-  return text;
-}
+std::string VLSwiperUtil::getNowDateTime() { return Utility::getNowDateTime(); }
 
 bool VLSwiperUtil::isValidCardExpireDate(const std::string& yymm) {
   std::tm local = localNow();

@@ -62,6 +62,18 @@ std::shared_ptr<VLAlertController> VLSwipeWizardCSNValidateController::presenter
   return targetAlert_.lock();
 }
 
+void VLSwipeWizardCSNValidateController::showWaiting(const std::string& text) {
+  auto waiting = presenter();
+  if (waiting) waiting->showWaiting(text);
+  // Removed from the presenter that showed it, even if the wizard has come or gone since.
+  waitingOn_ = waiting;
+}
+
+void VLSwipeWizardCSNValidateController::removeWaiting() {
+  if (auto waiting = waitingOn_.lock()) waiting->removeWaiting();
+  waitingOn_.reset();
+}
+
 std::string VLSwipeWizardCSNValidateController::errorText() const {
   return model_ && model_->errorMessage() ? *model_->errorMessage() : std::string();
 }
@@ -114,9 +126,7 @@ void VLSwipeWizardCSNValidateController::showWizard() {
 void VLSwipeWizardCSNValidateController::validate() {
   if (!model_) return;
   const uint64_t flow = ++flow_;
-  auto waiting = presenter();
-  if (waiting) waiting->showWaiting(CSNValidateController::validateRequestMessageByRequestType(CSNValidateRequestTypeValidate));
-  waitingOn_ = waiting;
+  showWaiting(CSNValidateController::validateRequestMessageByRequestType(CSNValidateRequestTypeValidate));
   // Held until the gateway (or the location service) answers.
   auto self = sharedAs<VLSwipeWizardCSNValidateController>();
   model_->rmValidateDeviceCallBack([self, flow](const std::shared_ptr<BaseModel>&, const platform::Value& dict, bool succ) {
@@ -126,8 +136,7 @@ void VLSwipeWizardCSNValidateController::validate() {
 
 void VLSwipeWizardCSNValidateController::validationDidAnswer(uint64_t flow, const platform::Value& dict, bool succ) {
   if (flow != flow_) return;
-  if (auto waiting = waitingOn_.lock()) waiting->removeWaiting();
-  waitingOn_.reset();
+  removeWaiting();
   switch (CSNValidateController::validationOutcome(*model_, succ)) {
     case CSNValidateController::Outcome::valid:
       showWizard();
@@ -165,21 +174,22 @@ void VLSwipeWizardCSNValidateController::offerBinding() {
 void VLSwipeWizardCSNValidateController::bind() {
   if (!model_) return;
   const uint64_t flow = ++flow_;
-  auto waiting = presenter();
-  if (waiting) waiting->showWaiting(kBindingWaitText);
-  waitingOn_ = waiting;
+  showWaiting(kBindingWaitText);
   auto self = sharedAs<VLSwipeWizardCSNValidateController>();
   model_->rmBindingCsnToAccountCallBack([self, flow](const std::shared_ptr<BaseModel>&, const platform::Value&, bool succ) {
-    if (flow != self->flow_) return;
-    if (auto w = self->waitingOn_.lock()) w->removeWaiting();
-    self->waitingOn_.reset();
-    if (succ) {
-      self->showWizard();
-      self->callBlock(true, std::string(CSNValidateController::kBindingDone));
-    } else {
-      self->callBlock(false, self->errorText());
-    }
+    self->bindingDidAnswer(flow, succ);
   });
+}
+
+void VLSwipeWizardCSNValidateController::bindingDidAnswer(uint64_t flow, bool succ) {
+  if (flow != flow_) return;
+  removeWaiting();
+  if (succ) {
+    showWizard();
+    callBlock(true, std::string(CSNValidateController::kBindingDone));
+  } else {
+    callBlock(false, errorText());
+  }
 }
 
 void VLSwipeWizardCSNValidateController::offerLocationRetry() {

@@ -85,6 +85,9 @@ class VLSwipeWizardCSNValidateController : public platform::Object, public Swipe
   void validationDidAnswer(uint64_t flow, const platform::Value& dict, bool succ);
   void offerBinding();
   void bind();
+  void bindingDidAnswer(uint64_t flow, bool succ);
+  void showWaiting(const std::string& text);
+  void removeWaiting();
   void offerLocationRetry();
   void callBlock(bool succ, const std::optional<std::string>& description);
   std::string errorText() const;

@@ -21,14 +21,6 @@ namespace {
 // transition long).
 constexpr int kMaxAttempts = 40;
 
-void onMainAndWait(const std::function<void()>& work) {
-  if (platform::RunLoop::isMainThread()) {
-    work();
-  } else {
-    platform::DispatchQueue::main().sync(work);
-  }
-}
-
 void onMainSoon(std::function<void()> work) {
   if (platform::RunLoop::isMainThread()) {
     work();
@@ -54,7 +46,7 @@ std::shared_ptr<VLAlertController> VLAlertController::alertWithStageController(
   return initWithViewController(vc);
 }
 
-double VLAlertController::systemVersion() { return std::strtod(platform::Device::systemVersion().c_str(), nullptr); }
+double VLAlertController::systemVersion() { return platform::Device::systemVersionNumber(); }
 
 bool VLAlertController::isBlocked() const {
   std::lock_guard lock(mutex_);
@@ -193,7 +185,7 @@ void VLAlertController::alertView(std::size_t index) {
 void VLAlertController::removeAlert() {
   if (isBlocked()) return;
   std::weak_ptr<VLAlertController> weak = weak_from_this();
-  onMainAndWait([this] { doRemoveAlert(); });
+  platform::DispatchQueue::main().sync([this] { doRemoveAlert(); });
   onMainSoon([weak] {
     if (auto self = weak.lock()) self->removeProgressOverlay();
   });
@@ -287,7 +279,7 @@ void VLAlertController::tryPresent(int attempt) {
 
 void VLAlertController::showWaiting(const std::string& message) {
   removeWaiting();
-  onMainAndWait([this, &message] { doShowWating(message); });
+  platform::DispatchQueue::main().sync([this, &message] { doShowWating(message); });
 }
 
 void VLAlertController::doShowWating(const std::string& message) {
@@ -300,7 +292,7 @@ void VLAlertController::doShowWating(const std::string& message) {
 }
 
 void VLAlertController::removeWaiting() {
-  onMainAndWait([this] { doRemoveWaiting(); });
+  platform::DispatchQueue::main().sync([this] { doRemoveWaiting(); });
 }
 
 void VLAlertController::doRemoveWaiting() {

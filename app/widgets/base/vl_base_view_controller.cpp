@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/widgets/base/vl_input_view_store.h"
+#include "app/widgets/fields/done_toolbar.h"
 #include "platform/foundation/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/animation.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/render/screen_renderer.h"
 #include "platform/ui/render/screen_text.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/text_field.h"
@@ -91,14 +91,7 @@ void VLBaseViewController::Iphone7LaterViewRectDown(ViewController& vc) {
 }
 
 std::shared_ptr<platform::Toolbar> VLBaseViewController::myInputAccessoryView() {
-  auto bar = std::make_shared<platform::Toolbar>(platform::Rect{0, 0, platform::Screen::main().bounds().width, 40});
-  bar->setBarStyle(platform::BarStyle::black);
-  bar->setTranslucent(true);
-  bar->setBackgroundColor(platform::Color::clear());
-  auto done = std::make_shared<platform::BarButtonItem>("完成", platform::BarButtonItemStyle::done,
-                                                         [] { accessoryViewHideKeyboard(); });
-  bar->setItems({platform::BarButtonItem::flexibleSpace(), done});
-  return bar;
+  return makeDoneToolbar([] { accessoryViewHideKeyboard(); });
 }
 
 void VLBaseViewController::accessoryViewHideKeyboard() {

@@ -1,16 +1,10 @@
 #include "app/widgets/buttons/limit_touch_button.h"
 
+#include "app/widgets/fields/integer_format.h"
+
 namespace {
 
 constexpr const char* kDefaultFormat = "%d秒后重发";
-
-// The format's first "%d" filled with the number. The format comes from a storyboard title,
-// so it is never handed to printf.
-std::string fillCount(const std::string& format, int64_t count) {
-  auto at = format.find("%d");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + std::to_string(count) + format.substr(at + 2);
-}
 
 }  // namespace
 
@@ -74,7 +68,8 @@ void LimitTouchButton::countDownHandler() {
     reset();
     return;
   }
-  setTitle(fillCount(countdownFormatString(), counter_), platform::ControlState::disabled);
+  // The format comes from a storyboard title, so it is never handed to printf.
+  setTitle(formatIntegers(countdownFormatString(), {counter_}), platform::ControlState::disabled);
   --counter_;
 }
 

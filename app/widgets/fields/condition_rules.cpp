@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/core/util/decimal_text.h"
-#include "app/core/util/utf8_text.h"
+#include "platform/foundation/utf8.h"
 
 namespace condition_rules {
 namespace {
@@ -23,18 +23,18 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 std::string firstCharacters(const std::string& text, uint64_t count) {
-  if (util::utf8::length(text) <= count) return text;
-  return util::utf8::substring(text, 0, static_cast<size_t>(count));
+  if (platform::utf8::length(text) <= count) return text;
+  return platform::utf8::substring(text, 0, static_cast<size_t>(count));
 }
 
 std::string groupsOfFour(const std::string& text) {
-  const auto chars = util::utf8::decode(text);
+  const auto chars = platform::utf8::decode(text);
   std::u32string grouped;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (i != 0 && i % 4 == 0) grouped += U' ';
     grouped += chars[i];
   }
-  return util::utf8::encode(grouped);
+  return platform::utf8::encode(grouped);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ std::optional<std::string> afterChange(int32_t kind, uint32_t maxLength, const s
       return groupsOfFour(firstCharacters(t, maxLength));
     case 2: {
       std::string n = split(t, '.').front();
-      if (maxLength != kMaxLengthNotSet && util::utf8::length(n) > maxLength) n = oldText.value_or("");
+      if (maxLength != kMaxLengthNotSet && platform::utf8::length(n) > maxLength) n = oldText.value_or("");
       oldText = n;
       return n;
     }
@@ -84,9 +84,7 @@ std::optional<std::string> afterChange(int32_t kind, uint32_t maxLength, const s
 }
 
 std::string twoDecimals(const std::string& text) {
-  const auto value = util::decimal_text::readLeading(text);
-  const auto hundredths = util::decimal_text::roundToInteger(value, 2);
-  return util::decimal_text::fromHundredths(hundredths, value.negative && hundredths != "0", false);
+  return util::decimal_text::twoDecimals(util::decimal_text::readLeading(text), 2, false);
 }
 
 }  // namespace condition_rules

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/core/util/date_text.h"
+#include "app/core/util/utility.h"
 #include "app/widgets/fields/integer_format.h"
 #include "platform/foundation/clock.h"
 #include "platform/ui/application.h"
@@ -159,11 +160,7 @@ std::vector<int64_t> VLDateTimeListView::yearsSince1970() const {
   return years;
 }
 
-bool VLDateTimeListView::isLeapYear(int64_t year) {
-  const auto text = std::to_string(year);
-  const bool century = text.size() >= 2 && text.compare(text.size() - 2, 2, "00") == 0;
-  return century ? year % 400 == 0 : year % 4 == 0;
-}
+bool VLDateTimeListView::isLeapYear(int64_t year) { return Utility::isLeapYear(static_cast<int>(year)); }
 
 int VLDateTimeListView::daysInYear(int64_t year, int64_t month) {
   switch (month) {

@@ -2,21 +2,12 @@
 
 #include <cmath>
 
+#include "app/core/util/reply_text.h"
 #include "app/widgets/grid/image_with_label.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
-
-namespace {
-
-std::string textOf(const platform::Value& item, const char* key) {
-  if (!item.is_object()) return {};
-  auto it = item.find(key);
-  return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-}  // namespace
 
 VLIconAndTitleView::VLIconAndTitleView(platform::Value items, platform::Size buttonSize, bool hasBorder)
     : platform::View(platform::Rect{0, 0, platform::Screen::main().bounds().width, 100}),
@@ -46,7 +37,7 @@ void VLIconAndTitleView::createButton() {
     }
     button->setTag(kFirstTag + static_cast<int>(i));
     button->setTitleColor(platform::Color::white(0.34375));
-    ImageWithLabel::setImage(*button, platform::Image::named(textOf(item, "iconUrl")), textOf(item, "title"),
+    ImageWithLabel::setImage(*button, platform::Image::named(reply::text(item, "iconUrl").value_or("")), reply::text(item, "title").value_or(""),
                              platform::ControlState::normal);
     // The grid owns its buttons: a raw pointer back to it is safe inside their actions.
     button->addAction(platform::ControlEvent::touchUpInside,

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool atLeastSystem8() { return std::strtod(platform::Device::systemVersion().c_str(), nullptr) >= 8; }
+bool atLeastSystem8() { return platform::Device::systemVersionNumber() >= 8; }
 
 const platform::Color kDimming = platform::Color::white(0, 0.4);
 

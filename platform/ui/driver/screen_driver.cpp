@@ -6,6 +6,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/editable_text.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/picker_view.h"
@@ -15,8 +16,6 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
-#include "platform/ui/text_field.h"
-#include "platform/ui/text_view.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -105,9 +104,8 @@ std::shared_ptr<View> ScreenDriver::findField(const std::string& name) const {
   return findView([&](const View& v) {
     auto* input = dynamic_cast<const TextInput*>(&v);
     if (!input) return false;
-    if (input->inputName() == name || v.accessibilityIdentifier() == name || v.accessibilityLabel() == name) return true;
-    auto* field = dynamic_cast<const TextField*>(&v);
-    return field && field->placeholder() == name;
+    // A field's name is its placeholder when it has one.
+    return input->inputName() == name || v.accessibilityIdentifier() == name || v.accessibilityLabel() == name;
   });
 }
 
@@ -153,8 +151,7 @@ bool ScreenDriver::clearField(const std::string& field) {
   for (;;) {
     const auto before = input->inputText();
     if (before.empty()) break;
-    if (auto* f = dynamic_cast<TextField*>(view.get())) f->setSelectedRange({before.size(), 0});
-    if (auto* t = dynamic_cast<TextView*>(view.get())) t->setSelectedRange({before.size(), 0});
+    input->setSelectedRange({before.size(), 0});  // the caret at the end
     input->deleteBackward();
     if (input->inputText() == before) break;
   }

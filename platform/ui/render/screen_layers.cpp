@@ -19,9 +19,7 @@ bool isOpaqueScreen(const Window& window, const View& view) {
 bool blocks(const Window& window, const View& view) {
   if (view.viewController()) return true;
   if (!view.isUserInteractionEnabled()) return false;
-  const auto f = view.frame();
-  const auto b = window.bounds();
-  return f.x <= b.x && f.y <= b.y && f.x + f.width >= b.x + b.width && f.y + f.height >= b.y + b.height;
+  return rectContainsRect(view.frame(), window.bounds());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ void registerNoticeActions(ActionRegistry& registry);
 
 // Replies shared by the groups.
 inline constexpr const char* kLoginExpiredText = "登录已失效，请重新登录";
+inline constexpr const char* kKeyExchangeNeededText = "安全会话已失效，请重试";
 inline constexpr const char* kWrongCodeText = "验证码错误";
 platform::Value loginExpiredReply(const ActionContext& context);
 // Puts `text` under `key`, encrypted for the app, unless it is empty.

@@ -45,7 +45,7 @@ TEST_F(UtilityViewsTest, DescendantsComeDepthFirstAndInputsInReadingOrder) {
   auto inputs = UtilityViews::canBecomeFirstRespondersOrderedInView(form);
   ASSERT_TRUE(inputs);
   EXPECT_EQ(*inputs, (UtilityViews::ViewList{top, left, right, notes}));
-  EXPECT_FALSE(UtilityViews::canBecomeFirstRespondersOrderedInView(group->subviews().empty() ? form : label));
+  EXPECT_FALSE(UtilityViews::canBecomeFirstRespondersOrderedInView(label)) << "no inputs: none at all";
 
   auto root = std::make_shared<platform::ViewController>();
   window->setRootViewController(root);

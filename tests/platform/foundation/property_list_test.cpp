@@ -107,8 +107,8 @@ TEST(PropertyListTest, GarbageGivesNothing) {
 }
 
 // A binary property list made of the given objects (their encoded bytes), object 0 on top,
-// with one-byte references and four-byte offsets.
-Bytes binaryList(const std::vector<Bytes>& objects) {
+// with references of `refSize` bytes and four-byte offsets.
+Bytes binaryList(const std::vector<Bytes>& objects, uint8_t refSize = 1) {
   Bytes out = bytesOf("bplist00");
   std::vector<uint32_t> offsets;
   for (const auto& object : objects) {
@@ -122,7 +122,7 @@ Bytes binaryList(const std::vector<Bytes>& objects) {
   for (uint32_t offset : offsets) bigEndian(offset, 4);
   out.insert(out.end(), 6, 0);
   out.push_back(4);  // offset size
-  out.push_back(1);  // reference size
+  out.push_back(refSize);
   bigEndian(objects.size(), 8);
   bigEndian(0, 8);  // top object
   bigEndian(table, 8);
@@ -155,6 +155,10 @@ TEST(PropertyListTest, HostileBinaryListsGiveNothing) {
   for (int i = 0; i < 250; ++i) chain.push_back({0xA1, uint8_t(i + 1)});
   chain.push_back({0xA0});
   EXPECT_TRUE(parsePropertyList(binaryList(chain)));  // 251 levels are fine
+  std::vector<Bytes> deeper;
+  for (int i = 0; i < 300; ++i) deeper.push_back({0xA1, uint8_t((i + 1) >> 8), uint8_t(i + 1)});
+  deeper.push_back({0xA0});
+  EXPECT_FALSE(parsePropertyList(binaryList(deeper, 2)));  // 301 are not
 }
 
 // Corrupted copies of real property lists are either read or refused, never a crash.

@@ -1,9 +1,9 @@
 #include "loopback_https_server.h"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "platform/foundation/atomic_file.h"
 
 namespace platform::nettest {
 
@@ -11,10 +11,7 @@ std::string sourcePath(const std::string& relative) {
   return std::string(VELMORA_SOURCE_DIR) + "/" + relative;
 }
 
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes readFile(const std::string& path) { return readFileBytes(path).value_or(Bytes{}); }
 
 LoopbackHttpsServer::LoopbackHttpsServer(const std::string& certPath, const std::string& keyPath,
                                          std::string bindHost)

@@ -96,6 +96,25 @@ TEST_F(TextFieldTest, AnInputMethodComposesBeforeItCommits) {
   EXPECT_FALSE(name->hasMarkedText());
   EXPECT_EQ(name->text(), "张三");
   EXPECT_EQ(name->selectedRange(), (TextRange{2, 0}));
+
+  // A refused commitment leaves none of the composing text behind.
+  auto code = add("验证码");
+  auto rules = std::make_shared<DigitsOnly>();
+  code->setDelegate(rules);
+  code->typeText("12");
+  code->setMarkedText("san");
+  code->commitMarkedText("三");
+  EXPECT_EQ(code->text(), "12");
+  EXPECT_FALSE(code->hasMarkedText());
+}
+
+TEST_F(TextFieldTest, TheReturnKeyEndsEditingOnExitInsteadOfBreakingTheLine) {
+  auto name = add("姓名");
+  int exits = 0;
+  name->addAction(ControlEvent::editingDidEndOnExit, [&](Control&) { ++exits; });
+  ASSERT_TRUE(screen.type("姓名", "张\n三"));
+  EXPECT_EQ(name->text(), "张三");
+  EXPECT_EQ(exits, 1);
 }
 
 TEST_F(TextFieldTest, PastingIsOneChangeUnlessTheFieldRefusesIt) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/core/util/reply_text.h"
 #include "platform/crypto/hex.h"
 #include "platform/foundation/sandbox.h"
 
@@ -90,9 +91,9 @@ std::shared_ptr<CSNInfo> CSNInfo::initWithConfig(const platform::Value& entry) {
   if (!entry.is_object()) return nullptr;
   std::vector<std::string> fields;
   for (const char* key : {"csn", "s13", "s14", "s15", "s16", "s20", "m"}) {
-    auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string()) return nullptr;
-    fields.push_back(it->get<std::string>());
+    auto field = reply::text(entry, key);
+    if (!field) return nullptr;
+    fields.push_back(std::move(*field));
   }
   return initWithArray(fields);
 }

@@ -15,11 +15,7 @@ BluetoothPasswordInputViewController::BluetoothPasswordInputViewController() {
 BluetoothPasswordInputViewController::~BluetoothPasswordInputViewController() = default;
 
 void BluetoothPasswordInputViewController::setSwiperContext(std::shared_ptr<VLSwiperContext> context) {
-  if (context == swiperContext_) return;
-  auto self = sharedAs<BluetoothPasswordInputViewController>();
-  if (swiperContext_) swiperContext_->removeDelegate(self);
-  swiperContext_ = std::move(context);
-  if (swiperContext_) swiperContext_->addDelegate(self);
+  wizard_steps::switchContext(*this, swiperContext_, std::move(context));
 }
 
 SwipeWizardsController* BluetoothPasswordInputViewController::wizardCtrl() const { return wizard_steps::wizardOf(*this); }

@@ -32,11 +32,7 @@ PasswordInputPromptViewController::PasswordInputPromptViewController() {
 PasswordInputPromptViewController::~PasswordInputPromptViewController() = default;
 
 void PasswordInputPromptViewController::setSwiperContext(std::shared_ptr<VLSwiperContext> context) {
-  if (context == swiperContext_) return;
-  auto self = sharedAs<PasswordInputPromptViewController>();
-  if (swiperContext_) swiperContext_->removeDelegate(self);
-  swiperContext_ = std::move(context);
-  if (swiperContext_) swiperContext_->addDelegate(self);
+  wizard_steps::switchContext(*this, swiperContext_, std::move(context));
 }
 
 std::vector<std::string> PasswordInputPromptViewController::randomizedArray(std::vector<std::string> array) {

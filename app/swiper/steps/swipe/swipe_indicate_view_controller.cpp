@@ -49,10 +49,7 @@ std::shared_ptr<VLSwiperContextDelegate> SwipeIndicateViewController::self() {
 }
 
 void SwipeIndicateViewController::setSwiperContext(std::shared_ptr<VLSwiperContext> context) {
-  if (context == swiperContext_) return;
-  if (swiperContext_) swiperContext_->removeDelegate(self());
-  swiperContext_ = std::move(context);
-  if (swiperContext_) swiperContext_->addDelegate(self());
+  wizard_steps::switchContext(*this, swiperContext_, std::move(context));
 }
 
 void SwipeIndicateViewController::leaveContext() {

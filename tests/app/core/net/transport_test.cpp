@@ -58,6 +58,7 @@ TEST_F(TransportTest, FirstRequestCarriesTheKeyExchangeAndNoSession) {
   EXPECT_FALSE(security()->sessionId().empty());
   versionCheck();
   auto second = gateway->lastRequest("tvkNewVerifyVersion.do");
+  ASSERT_TRUE(second);
   EXPECT_EQ(second->header("X-VLSessionID"), security()->sessionId());
   EXPECT_EQ(second->header("X-VLKeyExchange"), std::nullopt);
   auto terminal = security()->terminalUserId();

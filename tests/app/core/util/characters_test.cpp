@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/core/util/utf8_text.h"
 #include "app/core/util/utility.h"
+#include "platform/foundation/utf8.h"
 
 namespace {
 
@@ -65,32 +65,12 @@ TEST(SpecialSymbols, ExactlyTheListedPunctuation) {
       U"`~!@#$%^&*()+=|{}':;,[].<>/?！￥…（）—【】‘’“”；：。，、？";
   ASSERT_EQ(symbols.size(), 46u);
   for (char32_t symbol : symbols) {
-    const std::string text = "ab" + util::utf8::encode(std::u32string(1, symbol)) + "中";
+    const std::string text = "ab" + platform::utf8::encode(std::u32string(1, symbol)) + "中";
     EXPECT_TRUE(Utility::containSpecialSymbolInString(text)) << text;
   }
   for (const char* allowed : {"a-b_c", "say \"hi\"", "back\\slash", "", "中文名字", "～"})
     EXPECT_FALSE(Utility::containSpecialSymbolInString(allowed)) << allowed;
   EXPECT_TRUE(Utility::containSpecialSymbolInString("张三，李四"));
-}
-
-TEST(Utf8Text, WellFormedOnlyWhenEverySequenceIsComplete) {
-  struct Case {
-    std::string bytes;
-    bool wellFormed;
-  } cases[] = {
-      {"", true},
-      {"abc 中文 ¥ \xF0\x9F\x92\xB3", true},
-      {"\xC0\xAF", false},          // overlong "/"
-      {"\xE0\x80\xAF", false},      // overlong, three bytes
-      {"\xED\xA0\x80", false},      // a surrogate
-      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
-      {"\xE4\xB8", false},          // cut short at the end
-      {"\xE4\x41\xAD", false},      // a continuation byte missing inside
-      {"\x80", false},              // a lone continuation byte
-      {"\xFF", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(util::utf8::isWellFormed(c.bytes), c.wellFormed) << testing::PrintToString(c.bytes);
-  EXPECT_EQ(util::utf8::length("\xE4\xB8"), 2u) << "each malformed byte counts as one character";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/swiper/record/swipe_info.h"
 #include "app/swiper/swiper_context.h"
 #include "app/swiper/swiper_process.h"
@@ -133,72 +135,63 @@ TEST_F(ReadingTest, StripeCardWithPinOnThePhone) {
   EXPECT_FALSE(process->isRunning());
 }
 
-TEST_F(ReadingTest, StripeCardWithPinOnTheReader) {
-  useReader(kPinOnReader);
-  driver->script("swipe", VLSwiperResult::successResult(stripeRecord()));
-  driver->script("inputPinWithAmount", VLSwiperResult::successResult(std::string("READERPIN")));
-  process->start();
-  ASSERT_TRUE(waitForEnd());
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"notifySwipe", "didGetSwipeInfo", "notifyInputPin:reader",
-                                                        "willBeginEncrypt", "willCalMac", "willGenXML",
-                                                        "processFinished:1"}));
-  auto calls = driver->calls();
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[1], "inputPinWithAmount:000000000100");
-  EXPECT_EQ(calls[2], "encryptAmount:000000000100");  // the reader's PIN block needs no encryption
-  EXPECT_EQ(process->swipeInfo()->encPin(), "READERPIN");
-}
-
-TEST_F(ReadingTest, ChipCardOnAReaderWithoutPinInTheChipStep) {
-  useReader(kStripeAndChip);
-  typePinOnPhone("654321");
-  driver->script("swipe", VLSwiperResult::successResult(chipRecord()));
-  driver->script("emv", Reply{VLSwiperResult::successResult(), [](SwipeInfo* info) { info->setDcData("9F2608AABB"); }});
-  process->start();
-  ASSERT_TRUE(waitForEnd());
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"notifySwipe", "didGetSwipeInfo", "notifyInputPin:app",
-                                                        "willBeginEncrypt", "willCalMac", "willGenXML",
-                                                        "processFinished:1"}));
-  auto calls = driver->calls();
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[0], "swipe");
-  EXPECT_EQ(calls[1], "emv");
-  EXPECT_EQ(calls[2], "encryptPin:654321");
-  EXPECT_NE(process->swipeInfo()->joinMac().find("9F2608AABB"), std::string::npos);
-}
-
-TEST_F(ReadingTest, ChipCardWithPinInsideTheChipStep) {
-  useReader(kPinInEMV);
-  driver->script("swipe", VLSwiperResult::successResult(chipRecord()));
-  driver->script("emv", Reply{VLSwiperResult::successResult(), [](SwipeInfo* info) {
-                                info->setDcData("9F26");
-                                info->setEncPin("EMVPIN");
-                              }});
-  process->start();
-  ASSERT_TRUE(waitForEnd());
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"notifySwipe", "didGetSwipeInfo", "notifyInputPin:reader",
-                                                        "willBeginEncrypt", "willCalMac", "willGenXML",
-                                                        "processFinished:1"}));
-  auto calls = driver->calls();
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[1], "emv");
-  EXPECT_EQ(calls[2], "encryptAmount:000000000100");
-  EXPECT_EQ(process->swipeInfo()->encPin(), "EMVPIN");
-}
-
-TEST_F(ReadingTest, ChipStepWithoutPinIsFollowedByThePinStep) {
-  useReader(kPinInEMV);
-  driver->script("swipe", VLSwiperResult::successResult(chipRecord()));
-  driver->script("emv", Reply{VLSwiperResult::successResult(), [](SwipeInfo* info) { info->setDcData("9F26"); }});
-  driver->script("inputPinWithAmount", VLSwiperResult::successResult(std::string("LATEPIN")));
-  process->start();
-  ASSERT_TRUE(waitForEnd());
-  auto calls = driver->calls();
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[1], "emv");
-  EXPECT_EQ(calls[2], "inputPinWithAmount:000000000100");
-  EXPECT_EQ(calls[3], "encryptAmount:000000000100");
-  EXPECT_EQ(delegate->finishedResult->code(), 1);
+// Where the PIN comes from (the phone's pad, the reader's pad, or the chip step itself)
+// decides the reader operations between the card and the MAC.
+TEST_F(ReadingTest, ThePinComesFromWhereTheReaderAndTheCardTakeIt) {
+  auto chipData = [](std::string dcData, std::string pin = "") {
+    return Reply{VLSwiperResult::successResult(), [dcData, pin](SwipeInfo* info) {
+                   info->setDcData(dcData);
+                   if (!pin.empty()) info->setEncPin(pin);
+                 }};
+  };
+  struct Case {
+    const char* name;
+    int capability;
+    bool chip;
+    std::optional<Reply> emv;
+    const char* readerPin;  // the reader pad's answer, when it is asked
+    const char* phonePin;   // typed on the phone, when it is asked
+    std::vector<std::string> pinQuestions;  // whose pad the reading asks for the PIN, in order
+    std::vector<std::string> calls;  // the reader operations after the swipe, up to the amount
+    const char* encPin;
+  };
+  const Case cases[] = {
+      // The reader's PIN block needs no encryption of its own.
+      {"stripe card, PIN on the reader", kPinOnReader, false, std::nullopt, "READERPIN", nullptr, {"reader"},
+       {"inputPinWithAmount:000000000100", "encryptAmount:000000000100"}, "READERPIN"},
+      {"chip card, reader without PIN in the chip step", kStripeAndChip, true, chipData("9F2608AABB"), nullptr,
+       "654321", {"app"}, {"emv", "encryptPin:654321"}, "EPIN"},
+      {"chip card, PIN inside the chip step", kPinInEMV, true, chipData("9F26", "EMVPIN"), nullptr, nullptr,
+       {"reader"}, {"emv", "encryptAmount:000000000100"}, "EMVPIN"},
+      {"chip step without PIN, then the PIN step", kPinInEMV, true, chipData("9F26"), "LATEPIN", nullptr,
+       {"reader", "reader"}, {"emv", "inputPinWithAmount:000000000100", "encryptAmount:000000000100"}, "LATEPIN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    useReader(c.capability);
+    driver->script("swipe", VLSwiperResult::successResult(c.chip ? chipRecord() : stripeRecord()));
+    if (c.emv) driver->script("emv", *c.emv);
+    if (c.readerPin) driver->script("inputPinWithAmount", VLSwiperResult::successResult(std::string(c.readerPin)));
+    if (c.phonePin) typePinOnPhone(c.phonePin);
+    process->start();
+    ASSERT_TRUE(waitForEnd());
+    std::vector<std::string> events{"notifySwipe", "didGetSwipeInfo"};
+    for (const auto& pad : c.pinQuestions) events.push_back("notifyInputPin:" + pad);
+    events.insert(events.end(), {"willBeginEncrypt", "willCalMac", "willGenXML", "processFinished:1"});
+    EXPECT_EQ(delegate->events, events);
+    auto calls = driver->calls();
+    ASSERT_GT(calls.size(), c.calls.size());
+    EXPECT_EQ(calls[0], "swipe");
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.begin() + 1 + c.calls.size()), c.calls);
+    auto info = process->swipeInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->encPin(), c.encPin);
+    if (c.chip) {
+      EXPECT_NE(info->joinMac().find("9F26"), std::string::npos) << "the chip data is MACed";
+    }
+  }
 }
 
 TEST_F(ReadingTest, LastResponderDecidesThePauseAfterTheSwipe) {

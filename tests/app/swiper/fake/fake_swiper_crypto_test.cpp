@@ -39,11 +39,7 @@ TEST(FakeSwiperCrypto, BlockCipherRejectsWhatItCannotUse) {
 TEST(FakeSwiperCrypto, MacIsDesCbcOverTheMacBlock) {
   Bytes k8 = fromHex("0E329232EA6D0D73");
   std::string text = "20160504090807 ABCDEF CSN01";
-  Bytes block(text.begin(), text.end());
-  block.push_back(0x80);
-  while (block.size() % 8) block.push_back(0);
-  block.insert(block.end(), {0x80, 0, 0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(FakeSwiperCrypto::mac(text, k8), toHex(reference::cbcMac4(k8, block)));
+  EXPECT_EQ(FakeSwiperCrypto::mac(text, k8), toHex(reference::cbcMac4(k8, reference::macBlock(text))));
 }
 
 TEST(FakeSwiperCrypto, WorkingKeysComeOutOfTheKeyBlocks) {

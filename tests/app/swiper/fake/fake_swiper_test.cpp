@@ -13,15 +13,8 @@ namespace {
 
 using platform::Bytes;
 using reference::fromHex;
+using reference::macBlock;
 using reference::toHex;
-
-Bytes macBlock(const std::string& text) {
-  Bytes block(text.begin(), text.end());
-  block.push_back(0x80);
-  while (block.size() % 8) block.push_back(0);
-  block.insert(block.end(), {0x80, 0, 0, 0, 0, 0, 0, 0});
-  return block;
-}
 
 TEST_F(FakeSwiperTest, IsARegisteredStripeAndChipReader) {
   auto driver = VLSwiperRegistry::create("FakeSwiper", definition());

@@ -11,6 +11,7 @@ namespace {
 
 using platform::Bytes;
 using reference::fromHex;
+using reference::macBlock;
 using reference::toHex;
 
 // What the swipe screens do during a reading: set the amount once the card is read, type the
@@ -43,14 +44,6 @@ class PurchaseScreen : public VLSwiperContextDelegate {
 Bytes keyBlock(const std::string& text) {
   Bytes block(text.begin(), text.end());
   while (block.size() % 8) block.push_back(0);
-  return block;
-}
-
-Bytes macBlock(const std::string& text) {
-  Bytes block(text.begin(), text.end());
-  block.push_back(0x80);
-  while (block.size() % 8) block.push_back(0);
-  block.insert(block.end(), {0x80, 0, 0, 0, 0, 0, 0, 0});
   return block;
 }
 

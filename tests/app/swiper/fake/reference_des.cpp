@@ -67,6 +67,14 @@ platform::Bytes cbcMac4(const platform::Bytes& key8, const platform::Bytes& data
   return platform::Bytes(out.end() - 8, out.end() - 4);
 }
 
+platform::Bytes macBlock(const std::string& text) {
+  platform::Bytes block(text.begin(), text.end());
+  block.push_back(0x80);
+  while (block.size() % 8) block.push_back(0);
+  block.insert(block.end(), {0x80, 0, 0, 0, 0, 0, 0, 0});
+  return block;
+}
+
 platform::Bytes fromHex(const std::string& hex) {
   platform::Bytes bytes;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));

@@ -12,6 +12,8 @@ platform::Bytes des(const platform::Bytes& key8, const platform::Bytes& data, bo
 platform::Bytes tripleDes(const platform::Bytes& key16, const platform::Bytes& data, bool encrypt = true);
 // DES-CBC with a zero IV; the first 4 bytes of the last block.
 platform::Bytes cbcMac4(const platform::Bytes& key8, const platform::Bytes& data);
+// The text the reader MACs: 0x80, zeros to a whole block, then one more block 80 00 .. 00.
+platform::Bytes macBlock(const std::string& text);
 platform::Bytes fromHex(const std::string& hex);
 std::string toHex(const platform::Bytes& bytes);
 

@@ -12,10 +12,6 @@ void SwiperStatusTest::SetUp() {
   gateway->clearRequestLog();
 }
 
-void SwiperStatusTest::TearDown() {
-  platform::LocationServices::shared().reset();
-  AppTest::TearDown();
-}
 
 std::shared_ptr<VLPOSDeviceModel> SwiperStatusTest::modelFor(const std::string& csn) {
   return VLPOSDeviceModel::deviceModelWithCsn(csn);
@@ -37,12 +33,6 @@ Outcome SwiperStatusTest::bind(const std::shared_ptr<VLPOSDeviceModel>& model) {
   model->rmBindingCsnToAccountCallBack(recordInto(outcome));
   EXPECT_TRUE(waitFor(outcome));
   return outcome;
-}
-
-size_t SwiperStatusTest::requestCount(const std::string& action) const {
-  size_t count = 0;
-  for (const auto& request : gateway->receivedRequests()) count += request.action == action;
-  return count;
 }
 
 void SwiperStatusTest::settle() { platform::RunLoop::main().drain(); }

@@ -13,7 +13,6 @@ namespace velmora::test {
 class SwiperStatusTest : public AppTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // A model of the serial, as screens obtain it.
   std::shared_ptr<VLPOSDeviceModel> modelFor(const std::string& csn);
@@ -22,8 +21,6 @@ class SwiperStatusTest : public AppTest {
   // Validates and waits for the completion.
   Outcome validate(const std::shared_ptr<VLPOSDeviceModel>& model);
   Outcome bind(const std::shared_ptr<VLPOSDeviceModel>& model);
-  // How many requests of the action the gateway has received.
-  size_t requestCount(const std::string& action) const;
   // Runs the work already posted to the main loop.
   static void settle();
 

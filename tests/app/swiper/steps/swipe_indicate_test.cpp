@@ -25,7 +25,6 @@
 #include "platform/location/location_services.h"
 #include "platform/ui/alert_controller.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/application.h"
 #include "platform/ui/driver/screen_driver.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/image_view.h"
@@ -132,9 +131,6 @@ class SwipeIndicateTest : public AppTest {
     stage.reset();
     window.reset();
     VLSwiperRegistry::unregisterDriver(kScriptedClass);
-    platform::Application::shared().reset();
-    platform::UIAnimation::setTimeScale(1);
-    platform::LocationServices::shared().reset();
     AppTest::TearDown();
   }
 

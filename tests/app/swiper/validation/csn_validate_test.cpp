@@ -60,8 +60,6 @@ class CSNValidateTest : public AppTest {
     driver.reset();
     window.reset();
     screenCtrl.reset();
-    platform::UIAnimation::setTimeScale(1);
-    platform::LocationServices::shared().reset();
     AppTest::TearDown();
   }
 
@@ -149,7 +147,9 @@ TEST_F(CSNValidateTest, AReaderThatMayNotServeShowsTheGatewaysTextAndFails) {
     start("CSN-X");
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return driver->settle() && driver->alert(); },
                                                    std::chrono::seconds(10)));
-    if (c.text) EXPECT_TRUE(driver->showsText(c.text)) << driver->renderScreen();
+    if (c.text) {
+      EXPECT_TRUE(driver->showsText(c.text)) << driver->renderScreen();
+    }
     EXPECT_FALSE(driver->showsText("需要立即绑定")) << driver->renderScreen();
     ASSERT_TRUE(driver->answerAlert("确定"));
     ASSERT_TRUE(waitForEvent("faild"));

@@ -14,7 +14,6 @@
 #include "app/widgets/alert/vl_alert_controller.h"
 #include "platform/location/location_services.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/application.h"
 #include "platform/ui/driver/screen_driver.h"
 #include "platform/ui/window.h"
 #include "tests/fixtures/app_fixture.h"
@@ -95,9 +94,6 @@ class WizardCSNValidateTest : public AppTest {
     target.reset();
     window.reset();
     VLSwiperRegistry::unregisterDriver(kReaderClass);
-    platform::Application::shared().reset();
-    platform::UIAnimation::setTimeScale(1);
-    platform::LocationServices::shared().reset();
     AppTest::TearDown();
   }
 
@@ -165,7 +161,9 @@ TEST_F(WizardCSNValidateTest, AnUnboundReaderIsOfferedTheBinding) {
     EXPECT_EQ(calls[0].description, c.description);
     EXPECT_EQ(wizard->isPresented(), c.succ);
     EXPECT_EQ(gateway->swiperState(kSerial)->state, c.succ ? SwiperState::bound : SwiperState::unbound);
-    if (!c.succ) EXPECT_FALSE(validator->model());
+    if (!c.succ) {
+      EXPECT_FALSE(validator->model());
+    }
     wizard->dismissWizardWithComplete({});
     screen->settle();
   }

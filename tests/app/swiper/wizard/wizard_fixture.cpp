@@ -9,7 +9,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/location/location_services.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/application.h"
 #include "platform/ui/storyboard.h"
 
 namespace velmora::test {
@@ -39,9 +38,6 @@ void WizardTest::TearDown() {
   if (context()) context()->destroyService();
   stage.reset();
   window.reset();
-  platform::Application::shared().reset();
-  platform::UIAnimation::setTimeScale(1);
-  platform::LocationServices::shared().reset();
   AppTest::TearDown();
 }
 

@@ -83,8 +83,12 @@ TEST_F(WizardTest, CancellingAtEachStepShowsUserCancelledAndTheNextReadingStillW
     // The merchant tries again and the card is read.
     answers->answerKeySet = true;
     answers->track2 = kTrack2;
+    const bool readerForgotten = !context()->usingService();
     stage->showSwipeWizardWithWhiteAppNames({}, [](SwipeWizardsController& wizard) { wizard.setPlaintAmount(100); });
-    if (waitForScene("swiperSelector", std::chrono::seconds(2))) ASSERT_TRUE(screen.tapRow("模拟刷卡器")) << screen.lastFailure();
+    if (readerForgotten) {
+      ASSERT_TRUE(waitForScene("swiperSelector")) << screen.renderScreen();
+      ASSERT_TRUE(screen.tapRow("模拟刷卡器")) << screen.lastFailure();
+    }
     ASSERT_TRUE(typePin("123456")) << screen.renderScreen();
     ASSERT_TRUE(pumpUntil([&] { return stage->successes == 1; }, std::chrono::seconds(15))) << screen.renderScreen();
     stage->successes = 0;

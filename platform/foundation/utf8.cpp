@@ -1,17 +1,15 @@
-#include "app/core/util/utf8_text.h"
+#include "platform/foundation/utf8.h"
 
 #include <optional>
 
-namespace util::utf8 {
-
+namespace platform::utf8 {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one character at `i`, advancing `i`; malformed input (a bad lead or continuation
-// byte, a truncated sequence, an overlong form, a surrogate, anything above U+10FFFF) gives
-// no value and consumes one byte.
-std::optional<char32_t> next(std::string_view text, size_t& i) {
+// Decodes one character at `i`, advancing `i`; malformed input gives no value and consumes
+// one byte.
+std::optional<char32_t> next(std::string_view text, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   if (lead < 0x80) {
     ++i;
@@ -53,7 +51,7 @@ std::optional<char32_t> next(std::string_view text, size_t& i) {
 }  // namespace
 
 bool isWellFormed(std::string_view text) {
-  for (size_t i = 0; i < text.size();)
+  for (std::size_t i = 0; i < text.size();)
     if (!next(text, i)) return false;
   return true;
 }
@@ -61,7 +59,7 @@ bool isWellFormed(std::string_view text) {
 std::u32string decode(std::string_view text) {
   std::u32string chars;
   chars.reserve(text.size());
-  for (size_t i = 0; i < text.size();) chars.push_back(next(text, i).value_or(kReplacement));
+  for (std::size_t i = 0; i < text.size();) chars.push_back(next(text, i).value_or(kReplacement));
   return chars;
 }
 
@@ -88,16 +86,34 @@ std::string encode(std::u32string_view chars) {
   return text;
 }
 
-size_t length(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++count) next(text, i);
+std::size_t length(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) next(text, i);
   return count;
 }
 
-std::string substring(std::string_view text, size_t from, size_t count) {
-  const std::u32string chars = decode(text);
-  if (from >= chars.size()) return {};
-  return encode(std::u32string_view(chars).substr(from, count));
+std::vector<std::string> characters(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    next(text, i);
+    out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+char32_t codePoint(std::string_view character) {
+  if (character.empty()) return 0;
+  std::size_t i = 0;
+  return next(character, i).value_or(kReplacement);
+}
+
+std::string substring(std::string_view text, std::size_t from, std::size_t count) {
+  std::size_t i = 0;
+  for (std::size_t skipped = 0; skipped < from && i < text.size(); ++skipped) next(text, i);
+  const std::size_t begin = i;
+  for (std::size_t taken = 0; taken < count && i < text.size(); ++taken) next(text, i);
+  return std::string(text.substr(begin, i - begin));
 }
 
 bool isWhitespaceOrNewline(char32_t c) {
@@ -111,4 +127,4 @@ bool isWhitespaceOrNewline(char32_t c) {
   }
 }
 
-}  // namespace util::utf8
+}  // namespace platform::utf8
